@@ -1,0 +1,43 @@
+# Katalix: `make run` starts the program, `make test` runs every test.
+# Both install what is missing first (scripts/install-deps).
+
+BUILD      ?= build
+BENCHBUILD ?= build-bench
+JOBS       ?= 2
+
+# ccache keys on paths relative to the checkout, so another clone reuses the cache.
+export CCACHE_BASEDIR   := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
+
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+.PHONY: all deps build test run bench test-windows clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The program runs from its program folder; the launcher starts the newest katalix1NN there.
+run: build
+	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
+
+bench: deps
+	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKATALIX_TESTS=OFF -DKATALIX_BENCH=ON \
+	  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+	cmake --build $(BENCHBUILD) -j $(JOBS)
+	@echo "benchmarks are in $(BENCHBUILD)/bench/"
+
+clean:
+	rm -rf $(BUILD) $(BENCHBUILD)
