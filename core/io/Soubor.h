@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reading and the atomic writer every data file goes through.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class VysledekCteni { Ok, NelzeOtevrit, PrilisVelky };
+enum class VysledekZapisu { Ok, NelzeOtevrit, ChybaZapisu };
+
+// Reads a regular file whole; a folder or an unreadable file cannot be opened.
+VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out,
+                             uint64_t maxVelikost = uint64_t(2) << 30);
+
+// Writes through a temporary file in the target's folder, synced and renamed over the target only
+// when everything was written; the target keeps its permissions. A target that may not be
+// written, or a folder that cannot be written, fails before anything is written.
+VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data);
+
+// Whether the file could be replaced by ZapisAtomicky (nothing is written).
+bool LzeZapsat(const std::string& cesta);
+
+namespace testhook {
+// Makes the next writes fail after this many bytes (tests of interrupted saves); nullopt = off.
+void SelhatPoBajtech(std::optional<uint64_t> n);
+} // namespace testhook
