@@ -21,6 +21,8 @@ inline constexpr uint8_t kMaskaTextu = 0x4B;
 class ByteReader {
 public:
     explicit ByteReader(std::string_view data) : d_(data) {}
+    // The reader only views its data: a temporary would dangle.
+    explicit ByteReader(std::string&&) = delete;
 
     // A failed read is sticky: every later read fails too and leaves its target unchanged.
     bool Ok() const { return ok_; }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <cctype>
 
 #include "core/text/Cp1250.h"
 
@@ -59,3 +60,17 @@ void WriteFile(const std::string& path, std::string_view data) {
 }
 
 std::string Cz(std::string_view utf8) { return ZUtf8(utf8); }
+
+std::string HexFixture(const std::string& name) {
+    std::ifstream f(std::string(KATALIX_FIXTURES) + "/" + name);
+    if (!f) throw std::runtime_error("missing fixture " + name);
+    std::string out, line;
+    while (std::getline(f, line)) {
+        line = line.substr(0, line.find('#'));
+        std::string digits;
+        for (char c : line)
+            if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
+        for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(char(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}

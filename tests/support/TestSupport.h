@@ -34,3 +34,5 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view data);
 // UTF-8 source text to windows-1250 bytes.
 std::string Cz(std::string_view utf8);
+// Bytes of a hex fixture in tests/fixtures: pairs of hex digits, '#' starts a comment.
+std::string HexFixture(const std::string& name);
