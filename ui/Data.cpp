@@ -1,0 +1,8 @@
+#include "ui/Data.h"
+
+#include "core/setup/TNSetup.h"
+
+TNSetup& Nastaveni() {
+    static TNSetup nastaveni;
+    return nastaveni;
+}

@@ -1,0 +1,87 @@
+#include "ui/OknaQt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/Text.h"
+
+TOknaQt::TOknaQt() { predchozi_ = seam::NastavOkna(this); }
+
+TOknaQt::~TOknaQt() {
+    while (kurzor_ > 0) Zaneprazdneno(false);
+    seam::NastavOkna(predchozi_);
+}
+
+QWidget* HorniOkno() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("frmMain")) return w;
+    return nullptr;
+}
+
+seam::Odpoved TOknaQt::Zprava(std::string_view text, std::string_view titulek, seam::Ikona ikona,
+                              seam::Tlacitka tlacitka) {
+    QMessageBox box(HorniOkno());
+    box.setWindowTitle(Q(titulek));
+    box.setText(Q(text));
+    switch (ikona) {
+    case seam::Ikona::Informace: box.setIcon(QMessageBox::Information); break;
+    case seam::Ikona::Varovani: box.setIcon(QMessageBox::Warning); break;
+    case seam::Ikona::Chyba: box.setIcon(QMessageBox::Critical); break;
+    case seam::Ikona::Otazka: box.setIcon(QMessageBox::Question); break;
+    case seam::Ikona::Zadna: break;
+    }
+    QPushButton* ok = nullptr;
+    QPushButton* ano = nullptr;
+    QPushButton* ne = nullptr;
+    QPushButton* zrusit = nullptr;
+    switch (tlacitka) {
+    case seam::Tlacitka::Ok: ok = box.addButton(U("OK"), QMessageBox::AcceptRole); break;
+    case seam::Tlacitka::OkZrusit:
+        ok = box.addButton(U("OK"), QMessageBox::AcceptRole);
+        zrusit = box.addButton(U("Storno"), QMessageBox::RejectRole);
+        break;
+    case seam::Tlacitka::AnoNe:
+        ano = box.addButton(U("Ano"), QMessageBox::YesRole);
+        ne = box.addButton(U("Ne"), QMessageBox::NoRole);
+        break;
+    case seam::Tlacitka::AnoNeZrusit:
+        ano = box.addButton(U("Ano"), QMessageBox::YesRole);
+        ne = box.addButton(U("Ne"), QMessageBox::NoRole);
+        zrusit = box.addButton(U("Storno"), QMessageBox::RejectRole);
+        break;
+    }
+    if (zrusit) box.setEscapeButton(zrusit);
+    else if (ne) box.setEscapeButton(ne);
+    else box.setEscapeButton(ok);
+    // A message box never counts as the busy part of a long operation.
+    const bool kurzor = kurzor_ > 0;
+    if (kurzor) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (kurzor) QApplication::restoreOverrideCursor();
+    const auto* b = box.clickedButton();
+    if (b && b == ano) return seam::Odpoved::Ano;
+    if (b && b == ne) return seam::Odpoved::Ne;
+    if (b && b == ok) return seam::Odpoved::Ok;
+    if (zrusit) return seam::Odpoved::Zrusit;
+    return ne ? seam::Odpoved::Ne : seam::Odpoved::Ok;
+}
+
+void TOknaQt::Zamer(std::string_view ovladac) {
+    QWidget* okno = HorniOkno();
+    if (!okno) return;
+    const QString jmeno = QString::fromLatin1(ovladac.data(), qsizetype(ovladac.size()));
+    if (auto* w = okno->findChild<QWidget*>(jmeno)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void TOknaQt::Zaneprazdneno(bool zapnout) {
+    if (zapnout) {
+        ++kurzor_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (kurzor_ > 0) {
+        --kurzor_;
+        QApplication::restoreOverrideCursor();
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The seam's window side in Qt: message boxes, the focus after a message, the busy cursor.
+
+#include "core/seam/Seam.h"
+
+class QWidget;
+
+class TOknaQt : public seam::IOkna {
+public:
+    TOknaQt();
+    ~TOknaQt() override;
+    TOknaQt(const TOknaQt&) = delete;
+    TOknaQt& operator=(const TOknaQt&) = delete;
+
+    seam::Odpoved Zprava(std::string_view text, std::string_view titulek, seam::Ikona ikona,
+                         seam::Tlacitka tlacitka) override;
+    void Zamer(std::string_view ovladac) override;
+    void Zaneprazdneno(bool zapnout) override;
+
+private:
+    seam::IOkna* predchozi_ = nullptr;
+    int kurzor_ = 0;
+};
+
+// The window a message or a dialog belongs to: the topmost modal dialog, else the active window.
+QWidget* HorniOkno();

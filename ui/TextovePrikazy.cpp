@@ -1,0 +1,203 @@
+#include "ui/TextovePrikazy.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <type_traits>
+
+#include "app/TNCommon.h"
+#include "core/seam/Seam.h"
+#include "ui/Text.h"
+
+OtevriAdresuFn& OtevriAdresuHook() {
+    static OtevriAdresuFn fn = [](const std::string& adresa, bool referent) {
+        return TNCommon::Globalni().OtevriWebovouStranku(adresa, referent);
+    };
+    return fn;
+}
+
+namespace {
+
+QString TextData(const QDateTimeEdit* d) {
+    const QLocale l = QLocale::system();
+    if (d->displayedSections() & QDateTimeEdit::DateSections_Mask) return l.toString(d->date(), QLocale::ShortFormat);
+    return l.toString(d->time(), QLocale::ShortFormat);
+}
+
+void DoSchranky(const QString& t) { QApplication::clipboard()->setText(t); }
+
+template <class Edit>
+void PrikazTextu(Edit* e, TextovyPrikaz p) {
+    switch (p) {
+    case TextovyPrikaz::Zpet: e->undo(); break;
+    case TextovyPrikaz::Kopirovat: e->copy(); break;
+    case TextovyPrikaz::Vyjmout: e->cut(); break;
+    case TextovyPrikaz::Vlozit: e->paste(); break;
+    case TextovyPrikaz::Odstranit:
+        if constexpr (std::is_same_v<Edit, QLineEdit>) e->del();
+        else e->textCursor().removeSelectedText();
+        break;
+    case TextovyPrikaz::VybratVse: e->selectAll(); break;
+    case TextovyPrikaz::KopirovatVse:
+        e->selectAll();
+        e->copy();
+        break;
+    }
+}
+
+} // namespace
+
+bool JeTextovyOvladac(const QWidget* w) {
+    return dynamic_cast<const QLineEdit*>(w) || dynamic_cast<const QComboBox*>(w) ||
+           dynamic_cast<const QPlainTextEdit*>(w) || dynamic_cast<const QTextEdit*>(w) ||
+           dynamic_cast<const QAbstractSpinBox*>(w);
+}
+
+void ProvedTextovyPrikaz(QWidget* w, TextovyPrikaz p) {
+    if (!w) return;
+    if (auto* d = dynamic_cast<QDateTimeEdit*>(w)) {
+        if (p == TextovyPrikaz::Kopirovat || p == TextovyPrikaz::Vyjmout) DoSchranky(TextData(d));
+        return;
+    }
+    if (auto* s = dynamic_cast<QAbstractSpinBox*>(w)) {
+        if (auto* e = s->findChild<QLineEdit*>()) PrikazTextu(e, p);
+        return;
+    }
+    if (auto* c = dynamic_cast<QComboBox*>(w)) {
+        if (c->isEditable() && c->lineEdit()) {
+            PrikazTextu(c->lineEdit(), p);
+            return;
+        }
+        switch (p) {
+        case TextovyPrikaz::Kopirovat:
+        case TextovyPrikaz::KopirovatVse: DoSchranky(c->currentText()); break;
+        case TextovyPrikaz::Vyjmout:
+            DoSchranky(c->currentText());
+            c->setCurrentIndex(-1);
+            break;
+        case TextovyPrikaz::Vlozit: {
+            const int i = c->findText(QApplication::clipboard()->text());
+            if (i >= 0) c->setCurrentIndex(i);
+            break;
+        }
+        case TextovyPrikaz::Odstranit: c->setCurrentIndex(-1); break;
+        default: break;
+        }
+        return;
+    }
+    if (auto* e = dynamic_cast<QLineEdit*>(w)) return PrikazTextu(e, p);
+    if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) return PrikazTextu(e, p);
+    if (auto* e = dynamic_cast<QTextEdit*>(w)) return PrikazTextu(e, p);
+    if (auto* l = dynamic_cast<IVybratVse*>(w); l && p == TextovyPrikaz::VybratVse) l->VybratVse();
+}
+
+std::string AdresaHledani(const QString& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string q;
+    for (const unsigned char c : text.toUtf8()) {
+        if (c == ' ') q += '+';
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) q += char(c);
+        else {
+            q += '%';
+            q += hex[c >> 4];
+            q += hex[c & 15];
+        }
+    }
+    return "https://www.google.com/search?hl=cs&q=" + q + "&lr=";
+}
+
+void VyhledatGooglem(QWidget* w) {
+    QString text;
+    if (auto* s = dynamic_cast<QAbstractSpinBox*>(w)) w = s->findChild<QLineEdit*>();
+    if (auto* c = dynamic_cast<QComboBox*>(w)) {
+        if (c->isEditable() && c->lineEdit()) w = c->lineEdit();
+        else text = c->currentText();
+    }
+    if (auto* e = dynamic_cast<QLineEdit*>(w)) {
+        text = e->selectedText();
+        if (!text.isEmpty()) e->copy();
+        else text = e->text();
+    } else if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) {
+        text = e->textCursor().selectedText();
+        if (text.isEmpty()) text = e->toPlainText();
+    } else if (auto* e = dynamic_cast<QTextEdit*>(w)) {
+        text = e->textCursor().selectedText();
+        if (text.isEmpty()) text = e->toPlainText();
+    } else if (auto* d = dynamic_cast<QDateTimeEdit*>(w)) {
+        text = TextData(d);
+    }
+    if (text.isEmpty()) {
+        seam::Chyba(Cp("Není zadán text k vyhledání!\nNejprve vepište do pole libovolný text, který může být použit "
+                       "celý (nebo jeho označená část) pro hledání."));
+        return;
+    }
+    OtevriAdresu(AdresaHledani(text), false);
+}
+
+QMenu* NastavTextovePopupMenu(QWidget* okno) {
+    auto* menu = okno->findChild<QMenu*>(QStringLiteral("popupText"));
+    if (!menu) {
+        menu = new QMenu(okno);
+        menu->setObjectName(QStringLiteral("popupText"));
+        struct P {
+            const char* jmeno;
+            const char* text;
+            int prikaz; // -1 = web search
+        };
+        static const P polozky[] = {
+            {"pmnuZpet", "Zpět", int(TextovyPrikaz::Zpet)},
+            {"pmnuKopirovat", "Kopírovat", int(TextovyPrikaz::Kopirovat)},
+            {"pmnuVyjmout", "Vyjmout", int(TextovyPrikaz::Vyjmout)},
+            {"pmnuVlozit", "Vložit", int(TextovyPrikaz::Vlozit)},
+            {"pmnuOdstranit", "Odstranit", int(TextovyPrikaz::Odstranit)},
+            {"pmnuVybratVse", "Vybrat vše", int(TextovyPrikaz::VybratVse)},
+            {"pmnuKopirovatVse", "Kopírovat vše", int(TextovyPrikaz::KopirovatVse)},
+            {"pmnuVyhledatGooglem", "Vyhledat Googlem...", -1},
+        };
+        for (const P& p : polozky) {
+            if (p.prikaz == -1) menu->addSeparator();
+            QAction* a = menu->addAction(U(p.text));
+            a->setObjectName(QString::fromLatin1(p.jmeno));
+            const int prikaz = p.prikaz;
+            QObject::connect(a, &QAction::triggered, okno, [okno, prikaz] {
+                QWidget* aktivni = okno->focusWidget();
+                // The inner edit of a spin box or editable combo acts for its owner.
+                for (QWidget* w = aktivni; w && w != okno; w = w->parentWidget())
+                    if (dynamic_cast<QAbstractSpinBox*>(w) || dynamic_cast<QComboBox*>(w)) {
+                        aktivni = w;
+                        break;
+                    }
+                if (prikaz < 0) VyhledatGooglem(aktivni);
+                else ProvedTextovyPrikaz(aktivni, TextovyPrikaz(prikaz));
+            });
+        }
+    }
+    for (QWidget* w : okno->findChildren<QWidget*>()) {
+        if (!JeTextovyOvladac(w) || w->property("popupText").toBool()) continue;
+        // The inner line edit of a spin box or combo belongs to its owner.
+        if (dynamic_cast<QLineEdit*>(w) && w->parentWidget() &&
+            (dynamic_cast<QAbstractSpinBox*>(w->parentWidget()) || dynamic_cast<QComboBox*>(w->parentWidget())))
+            continue;
+        w->setProperty("popupText", true);
+        QList<QWidget*> cile{w};
+        if (auto* s = dynamic_cast<QAbstractSpinBox*>(w))
+            if (auto* e = s->findChild<QLineEdit*>()) cile << e;
+        if (auto* c = dynamic_cast<QComboBox*>(w); c && c->lineEdit()) cile << c->lineEdit();
+        for (QWidget* cil : cile) {
+            cil->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(cil, &QWidget::customContextMenuRequested, menu, [menu, w, cil](const QPoint& pos) {
+                w->setFocus(Qt::PopupFocusReason);
+                menu->popup(cil->mapToGlobal(pos));
+            });
+        }
+    }
+    return menu;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The text commands shared by the main window and the dialog (undo, copy, cut, paste, delete,
+// select all, copy all, search the web) and the pop-up menu "popupText" of the text controls.
+
+#include <functional>
+#include <string>
+
+class QString;
+class QWidget;
+class QMenu;
+
+enum class TextovyPrikaz { Zpet, Kopirovat, Vyjmout, Vlozit, Odstranit, VybratVse, KopirovatVse };
+
+// A list that can select every row (the catalogue list and the lists of the pages).
+class IVybratVse {
+public:
+    virtual ~IVybratVse() = default;
+    virtual void VybratVse() = 0;
+};
+
+// Runs the command on the control (the active control of the window it was chosen in).
+void ProvedTextovyPrikaz(QWidget* ovladac, TextovyPrikaz prikaz);
+// "Vyhledat Googlem...": the selected text, or the whole text, searched on the web.
+void VyhledatGooglem(QWidget* ovladac);
+// The web search address of the text: UTF-8 percent-encoded, space as "+".
+std::string AdresaHledani(const QString& text);
+// Whether the control is one of the text controls that get the text pop-up menu.
+bool JeTextovyOvladac(const QWidget* w);
+// Gives every text control of the window the pop-up menu "popupText" (created once per window).
+QMenu* NastavTextovePopupMenu(QWidget* okno);
+
+// Opens a web address; replaced by tests. By default TNCommon's opener (http:, https:, mailto:).
+using OtevriAdresuFn = std::function<bool(const std::string& adresa, bool referent)>;
+OtevriAdresuFn& OtevriAdresuHook();
+inline bool OtevriAdresu(const std::string& adresa, bool referent) { return OtevriAdresuHook()(adresa, referent); }
