@@ -209,8 +209,8 @@ void TNKontakty::Reset() {
     ZobrazovaciIndex.clear();
     RezimProvedeny = -1;
     SestupneProvedeno = false;
-    Sloupce.Vymaz();
-    Sloupce2.Vymaz();
+    Sloupce = TNSloupce();
+    Sloupce2 = TNSloupce();
 }
 
 int32_t TNKontakty::Pridej(std::string_view jmeno) {
@@ -226,6 +226,8 @@ void TNKontakty::SmazKontakt(int32_t index) {
     for (auto& c : *this) c->KOdstraneni = false;
     (*this)[index].KOdstraneni = true;
     Zkompaktuj();
+    // Compaction moves the last contact into the gap: sort again even when the order is unchanged.
+    SeznamZmenen = true;
     SeradKontakty(RezimTrideni, Sestupne);
     // The shown lists hold indexes: they must be rebuilt after any removal.
     SeznamZmenen = true;
