@@ -18,6 +18,7 @@ class TNSetup;
 class TNUzivatele;
 class TNKontakty;
 class TNMediaList;
+enum class VysledekOtevreni;
 
 struct TNZalozka {
     int32_t Id = 0;
@@ -163,6 +164,7 @@ public:
     // timerHeslo: shows the prompt and, when it was not accepted, starts a new catalogue.
     void timerHesloTimer();
     bool HesloPrijato = false;
+    VysledekOtevreni PosledniOtevreni{};
     bool NovaDatabazePrikaz();
     bool OtevriDatabaziPrikaz();
     bool UlozDatabaziPrikaz();
@@ -186,12 +188,15 @@ public:
     void UlozHodnotyNastaveni(const HodnotyOkna& okno);
     bool UlozVse(const HodnotyOkna& okno);
     bool NactiVse();
-    void timerHodinyTimer();
+    // The settings file of the current user.
+    std::string SouborNastaveni() const;
+    // The product's home page (a build setting) and its discussion forum.
+    std::string AdresaFora;
 
 private:
     void AutomatickaZalohaDatabaze();
-    void KopirujObalyDoSlozky(const std::string& cilovaSlozka) const;
-    void NactiObalyZeSouboru(const std::string& zdrojovySoubor);
     Objekty o_;
-    std::string posledniSlozkaObalu_;
+    std::string hesloSoubor_;
+    bool hesloPamatovat_ = true;
+    bool overujeHeslo_ = false;
 };

@@ -315,9 +315,10 @@ bool TNKontakty::NactiKontakty(const std::string& puvodni, bool pracovni) {
     TNSetup& setup = Setup();
     std::string data;
     const bool existuje = cesta.size() > 3 && NactiCelySoubor(cesta, data) == VysledekCteni::Ok;
-    Cteni vysledek = Cteni::Poskozeny;
+    Cteni vysledek = Cteni::Chybi;
     if (existuje) {
         vysledek = NactiZDat(data);
+        PosledniCteni = vysledek;
         if (vysledek == Cteni::JinyFormat) return false;
         if (vysledek == Cteni::Ok) {
             setup.NastavCislo("PrvniSouborKontaktyUspesneOtevren", 1, TypFlag);
@@ -329,6 +330,7 @@ bool TNKontakty::NactiKontakty(const std::string& puvodni, bool pracovni) {
     }
     // A damaged file is reported always and no longer named for saving, so that nothing
     // overwrites it unless the user chooses it in a dialog.
+    PosledniCteni = vysledek;
     const bool poskozeny = existuje;
     if (poskozeny || setup.JeNastaveno("PrvniSouborKontaktyUspesneOtevren")) {
         seam::Okna().Zprava(ZUtf8("Soubor kontaktů \"" + cesta +

@@ -144,7 +144,9 @@ public:
 
     // The whole file as bytes, and back; Nacti fails without changing anything for another
     // magic or version, and leaves a reset address book when the file breaks off part-way.
-    enum class Cteni { Ok, JinyFormat, Poskozeny };
+    enum class Cteni { Ok, JinyFormat, Poskozeny, Chybi };
+    // What the last NactiKontakty found.
+    Cteni PosledniCteni = Cteni::Ok;
     Cteni NactiZDat(std::string_view data);
     std::string ZapisDoDat() const;
 
