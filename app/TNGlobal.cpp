@@ -32,8 +32,9 @@ TNGlobal::TNGlobal(Objekty o) : o_(o) {
 }
 
 TNGlobal& TNGlobal::Globalni() {
+    static TNMediaList katalog;
     static TNGlobal g(Objekty{&TNCommon::Globalni(), &TNSetup::Globalni(), &TNUzivatele::Globalni(),
-                              &TNKontakty::Globalni(), &TNMediaList::Globalni()});
+                              &TNKontakty::Globalni(), &katalog});
     return g;
 }
 
@@ -318,7 +319,7 @@ void TNGlobal::mnuFlashDiskClick() {
     seam::HlavniOkno().ZaskrtniMenu(seam::menu::FlashDisk, RezimFlashDisku());
     UlozUzivatele(*o_.common, *o_.uzivatele);
     o_.kontakty->Zmeneno = true;
-    o_.media->Zmeneno = true;
+    o_.media->Upraveno = true;
     if (!zmena) return;
     const std::string slozka = o_.common->NastavDatovouSlozku();
     o_.setup->NastavText("OpenDir", ZUtf8(BezLomitka(slozka)), TypText16);
