@@ -1,8 +1,7 @@
 #include "ui/Data.h"
 
-#include "core/setup/TNSetup.h"
+#include "app/TNGlobal.h"
 
-TNSetup& Nastaveni() {
-    static TNSetup nastaveni;
-    return nastaveni;
-}
+TNSetup& Nastaveni() { return *TNGlobal::Globalni().Data().setup; }
+TNMediaList& Databaze() { return *TNGlobal::Globalni().Data().media; }
+TNGlobal& G() { return TNGlobal::Globalni(); }

@@ -2,5 +2,10 @@
 // The program's data objects as the windows reach them.
 
 class TNSetup;
+class TNMediaList;
 
 TNSetup& Nastaveni();
+TNMediaList& Databaze();
+class TNGlobal;
+// The application object.
+TNGlobal& G();

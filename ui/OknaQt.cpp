@@ -1,10 +1,12 @@
 #include "ui/OknaQt.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "ui/Text.h"
+#include "ui/dialog/TZasobnikDialogu.h"
 
 TOknaQt::TOknaQt() { predchozi_ = seam::NastavOkna(this); }
 
@@ -84,4 +86,60 @@ void TOknaQt::Zaneprazdneno(bool zapnout) {
         --kurzor_;
         QApplication::restoreOverrideCursor();
     }
+}
+
+namespace {
+// "Popis|*.ext|Popis|*.*" as Qt's "Popis (*.ext);;Popis (*)".
+QStringList FiltryQt(const QString& filtr) {
+    const QStringList casti = filtr.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < casti.size(); i += 2) {
+        QString maska = casti[i + 1];
+        maska.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        out << casti[i] + QStringLiteral(" (") + maska.replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
+    }
+    return out;
+}
+} // namespace
+
+std::optional<seam::VybranySoubor> TOknaQt::VyberSoubor(const seam::DialogSouboru& d) {
+    QFileDialog dlg(HorniOkno(), Q(d.titulek));
+    dlg.setAcceptMode(d.ulozit ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(d.ulozit ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QStringList filtry = FiltryQt(Q(d.filtr));
+    dlg.setNameFilters(filtry);
+    if (!d.pripona.empty()) dlg.setDefaultSuffix(QString::fromStdString(d.pripona));
+    if (!d.slozka.empty()) dlg.setDirectory(QString::fromStdString(d.slozka));
+    if (!d.navrh.empty()) dlg.selectFile(QString::fromStdString(d.navrh));
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+        const QString cesta = dlg.selectedFiles().first();
+        // The program keeps its paths in windows-1250: a name it cannot hold is refused here.
+        if (!JdeDoCp1250(cesta)) {
+            Zprava(Cp("Název souboru nebo složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jiný název."),
+                   "Chyba", seam::Ikona::Chyba, seam::Tlacitka::Ok);
+            continue;
+        }
+        seam::VybranySoubor v;
+        v.cesta = cesta.toStdString();
+        v.indexFiltru = std::max(1, int(filtry.indexOf(dlg.selectedNameFilter())) + 1);
+        return v;
+    }
+}
+
+std::optional<std::string> TOknaQt::VyberSlozku(std::string_view titulek, const std::string& slozka) {
+    const QString s = QFileDialog::getExistingDirectory(HorniOkno(), Q(titulek), QString::fromStdString(slozka),
+                                                        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (s.isEmpty()) return std::nullopt;
+    if (!JdeDoCp1250(s)) {
+        Zprava(Cp("Název složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jinou složku."), "Chyba",
+               seam::Ikona::Chyba, seam::Tlacitka::Ok);
+        return std::nullopt;
+    }
+    return s.toStdString();
+}
+
+bool TOknaQt::OtevriStranku(std::string_view stranka, int32_t index, int32_t argument) {
+    return TZasobnikDialogu::Globalni().UniDialog(stranka, index, argument);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The seam's window side in Qt: message boxes, the focus after a message, the busy cursor.
 
+#include <optional>
+
 #include "core/seam/Seam.h"
 
 class QWidget;
@@ -16,6 +18,9 @@ public:
                          seam::Tlacitka tlacitka) override;
     void Zamer(std::string_view ovladac) override;
     void Zaneprazdneno(bool zapnout) override;
+    std::optional<seam::VybranySoubor> VyberSoubor(const seam::DialogSouboru& d) override;
+    std::optional<std::string> VyberSlozku(std::string_view titulek, const std::string& slozka) override;
+    bool OtevriStranku(std::string_view stranka, int32_t index, int32_t argument) override;
 
 private:
     seam::IOkna* predchozi_ = nullptr;

@@ -1,0 +1,49 @@
+#pragma once
+// Painting the rows of the catalogue list by the column keys of the current view.
+
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <cstdint>
+
+class QPainter;
+class QRect;
+class TNMediaList;
+class TNMediaItem;
+class TNSloupce;
+class TNString;
+struct TNDatumCas;
+
+class TKresleniSeznamu {
+public:
+    explicit TKresleniSeznamu(TNMediaList& db);
+
+    void NastavPismo(const QFont& f);
+    const QFont& Pismo() const { return pismo_; }
+    // Height of "AÁQqp[]{}()0123456789" in the list's font, plus 1.
+    int VyskaRadkuTextu() const { return l_; }
+    // The row height of the column set: line height, minimum row heights and lines of the
+    // visible columns.
+    int VyskaRadku(const TNSloupce& s) const;
+    // Paints entry `index` of the current tab into the row rectangle.
+    void Kresli(QPainter& p, const QRect& r, int index, bool vybran, bool aktualni, bool fokus);
+    // The columns of the current view mode.
+    TNSloupce& Sloupce() const;
+
+    // Texts of single cells (also used by the preview and the tests).
+    static QString Castka(int32_t halere);
+    static QString Datum(const TNDatumCas& d);
+    static QString DatumCas(const TNDatumCas& d);
+    static QString KratkeDatum(const TNDatumCas& d);
+
+private:
+    void Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo, const QString& t, const QColor& pozadi,
+              const QColor& barva);
+    QPixmap Nahled(TNMediaItem& z);
+
+    TNMediaList& db_;
+    QFont pismo_, tucne_;
+    int l_ = 14;
+    int ascent_ = 10;
+    QPixmap ikony_[4];
+};
