@@ -132,7 +132,7 @@ std::string Skripty::Login(const TNDotaz& d) {
   int64_t id = d.Cislo("idinst", -1);
   const int64_t verze = d.Cislo("verze", 0);
   const int64_t ted = Ted();
-  if (id <= 0 || !u_.InstalaceExistuje(static_cast<int32_t>(id))) {
+  if (id <= 0 || !u_.ZaznamenejPrihlaseni(static_cast<int32_t>(id), static_cast<int32_t>(verze), ted)) {
     // Random numbers: a counter would tell everyone how many installations exist.
     id = 0;
     for (int pokus = 0; pokus < 32 && id == 0; ++pokus) {
@@ -140,8 +140,8 @@ std::string Skripty::Login(const TNDotaz& d) {
       if (u_.VlozInstalaci(kandidat, ted)) id = kandidat;
     }
     if (id == 0) return Polozka("Login", "0");
+    u_.ZaznamenejPrihlaseni(static_cast<int32_t>(id), static_cast<int32_t>(verze), ted);
   }
-  u_.ZaznamenejPrihlaseni(static_cast<int32_t>(id), static_cast<int32_t>(verze), ted);
   const int32_t nejnovejsi = u_.NejvyssiVerze();
   std::string a;
   PridejPolozku(a, "Login", int64_t{1});

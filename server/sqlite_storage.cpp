@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -177,6 +179,7 @@ public:
 
   bool VlozInstalaci(int32_t id, int64_t cas) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     try {
       Prikaz(*s, "INSERT INTO instalace(id, vytvoreno) VALUES(?, ?)").Cislo(id).Cislo(cas).Krok();
       return true;
@@ -188,17 +191,28 @@ public:
     auto s = Vezmi();
     return Prikaz(*s, "SELECT 1 FROM instalace WHERE id=?").Cislo(id).Krok();
   }
-  void ZaznamenejPrihlaseni(int32_t id, int32_t verze, int64_t cas) override {
-    auto s = Vezmi();
-    Prikaz(*s, "UPDATE instalace SET posledni_prihlaseni=?, verze=?, prihlaseni=prihlaseni+1 WHERE id=?")
-        .Cislo(cas)
-        .Cislo(verze)
-        .Cislo(id)
-        .Krok();
+  // Logins are counted in memory and written about once a second in one transaction: a write
+  // per login would make every program start wait for the database's single writer.
+  bool ZaznamenejPrihlaseni(int32_t id, int32_t verze, int64_t cas) override {
+    {
+      auto s = Vezmi();
+      if (!Prikaz(*s, "SELECT 1 FROM instalace WHERE id=?").Cislo(id).Krok()) return false;
+    }
+    const int64_t ted = Milisekundy();
+    {
+      std::lock_guard l(prihlaseniM_);
+      auto& e = prihlaseni_[id];
+      e.Verze = verze;
+      e.Cas = cas;
+      ++e.Pocet;
+    }
+    if (ted - prihlaseniZapsano_.load() >= 1000) ZapisPrihlaseni();
+    return true;
   }
 
   int64_t PridejNovinku(const Novinka& n) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Prikaz(*s, "INSERT INTO novinky(cas, nadpis, text, odkaz) VALUES(?, ?, ?, ?)")
         .Cislo(n.Cas)
         .Bajty(n.Nadpis)
@@ -224,6 +238,7 @@ public:
 
   int64_t VlozPrispevek(const Prispevek& z) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Prikaz(*s,
            "INSERT INTO prispevky(idinst, typ, nazev, puvodni_nazev, interpret, k_nazev, k_puvodni, k_interpret, "
            "polozky, vytvoreno, upraveno) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -243,6 +258,7 @@ public:
   }
   bool UpravPrispevek(int64_t id, const Prispevek& z) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Prikaz(*s,
            "UPDATE prispevky SET typ=?, nazev=?, puvodni_nazev=?, interpret=?, k_nazev=?, k_puvodni=?, "
            "k_interpret=?, polozky=?, upraveno=? WHERE id=? AND idinst=?")
@@ -277,6 +293,7 @@ public:
   }
   int64_t SchvalPrispevek(int64_t id, int64_t cas) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Transakce t(*s);
     std::optional<Prispevek> z;
     {
@@ -348,6 +365,7 @@ public:
   }
   void ZaznamenejNenalezeni(const Nenalezeno& n) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Prikaz(*s, "INSERT INTO nenalezene(cas, idinst, typ, nazev, puvodni_nazev, interpret) VALUES(?, ?, ?, ?, ?, ?)")
         .Cislo(n.Cas)
         .Cislo(n.IdInstalace)
@@ -371,6 +389,7 @@ public:
 
   bool UlozVydani(const Vydani& v) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Transakce t(*s);
     try {
       Prikaz(*s, "INSERT INTO vydani(verze, publikovano, manifest, podpis) VALUES(?, ?, ?, ?)")
@@ -396,6 +415,7 @@ public:
           .Text(f.Cesta)
           .Krok();
     t.Potvrd();
+    verzeCas_ = -1000000;
     return true;
   }
   std::optional<Vydani> VydaniNad(int32_t verze) override {
@@ -418,9 +438,15 @@ public:
     return SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4)};
   }
   int32_t NejvyssiVerze() override {
+    // Every login asks; a release published by another process shows within a second.
+    const int64_t ted = Milisekundy();
+    if (ted - verzeCas_.load() < 1000) return verze_.load();
     auto s = Vezmi();
     Prikaz p(*s, "SELECT coalesce(max(verze), 0) FROM vydani");
-    return p.Krok() ? static_cast<int32_t>(p.Int(0)) : 0;
+    const int32_t v = p.Krok() ? static_cast<int32_t>(p.Int(0)) : 0;
+    verze_ = v;
+    verzeCas_ = ted;
+    return v;
   }
   std::vector<Vydani> VsechnaVydani() override {
     auto s = Vezmi();
@@ -447,10 +473,12 @@ public:
   }
   void ZaznamenejDoporuceni(int32_t idinst, const std::string& prijemce, int64_t cas) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Prikaz(*s, "INSERT INTO doporuceni(cas, idinst, prijemce) VALUES(?, ?, ?)").Cislo(cas).Cislo(idinst).Text(prijemce).Krok();
   }
   void VlozDoOdchozi(const OdchoziZprava& z) override {
     auto s = Vezmi();
+    std::lock_guard z_(zapis_);
     Prikaz(*s, "INSERT INTO odchozi_posta(cas, od, komu, zprava) VALUES(?, ?, ?, ?)")
         .Cislo(z.Cas)
         .Text(z.Od)
@@ -468,6 +496,7 @@ public:
   }
 
   Statistika Statistiky(int64_t ted) override {
+    ZapisPrihlaseni();
     auto s = Vezmi();
     auto pocet = [&](const char* sql, bool sCasem = false) -> int64_t {
       Prikaz p(*s, sql);
@@ -488,7 +517,36 @@ public:
     return st;
   }
 
+  ~SqliteUloziste() override { ZapisPrihlaseni(); }
+
 private:
+  static int64_t Milisekundy() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void ZapisPrihlaseni() {
+    std::unique_lock jeden(zapisPrihlaseni_, std::try_to_lock);
+    if (!jeden.owns_lock()) return;  // another thread is writing them right now
+    prihlaseniZapsano_ = Milisekundy();
+    std::unordered_map<int32_t, Prihlaseni> davka;
+    {
+      std::lock_guard l(prihlaseniM_);
+      davka.swap(prihlaseni_);
+    }
+    if (davka.empty()) return;
+    auto s = Vezmi();
+    std::lock_guard z_(zapis_);
+    Transakce t(*s);
+    for (const auto& [id, e] : davka)
+      Prikaz(*s, "UPDATE instalace SET posledni_prihlaseni=?, verze=?, prihlaseni=prihlaseni+? WHERE id=?")
+          .Cislo(e.Cas)
+          .Cislo(e.Verze)
+          .Cislo(e.Pocet)
+          .Cislo(id)
+          .Krok();
+    t.Potvrd();
+  }
+
   static constexpr const char* kSqlPrispevek =
       "SELECT id, typ, nazev, puvodni_nazev, interpret, polozky, idinst, vytvoreno, upraveno, schvaleno_jako "
       "FROM prispevky";
@@ -556,9 +614,20 @@ private:
   }
 
   std::string soubor_;
+  // Writers of this process queue here instead of in SQLite's sleeping busy handler.
+  std::mutex zapis_;
   std::mutex m_;
   std::vector<std::unique_ptr<Spojeni>> volna_;
   std::string sqlPresne_[2][3], sqlZacatek_[2][3];
+  struct Prihlaseni {
+    int32_t Verze = 0;
+    int64_t Cas = 0, Pocet = 0;
+  };
+  std::mutex prihlaseniM_, zapisPrihlaseni_;
+  std::unordered_map<int32_t, Prihlaseni> prihlaseni_;
+  std::atomic<int64_t> prihlaseniZapsano_{0};
+  std::atomic<int32_t> verze_{0};
+  std::atomic<int64_t> verzeCas_{-1000000};
 };
 
 }  // namespace

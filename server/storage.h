@@ -75,7 +75,8 @@ public:
   // Installations: numbers are chosen by the caller (random); false when the number is taken.
   virtual bool VlozInstalaci(int32_t id, int64_t cas) = 0;
   virtual bool InstalaceExistuje(int32_t id) = 0;
-  virtual void ZaznamenejPrihlaseni(int32_t id, int32_t verze, int64_t cas) = 0;
+  // False when there is no such installation.
+  virtual bool ZaznamenejPrihlaseni(int32_t id, int32_t verze, int64_t cas) = 0;
 
   virtual int64_t PridejNovinku(const Novinka& n) = 0;
   virtual std::optional<Novinka> NovinkaPo(int64_t id) = 0;  // the newest with a larger id
