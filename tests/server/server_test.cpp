@@ -558,7 +558,6 @@ TEST_F(ServerTest, HostileInputIsAnsweredWithoutHarm) {
   ASSERT_GT(db_->SchvalPrispevek(id, 1), 0);
   EXPECT_EQ(GetPolozky(Automaticky(inst, 3, jmeno, "", "")).Prvni("Nazev")->Text, jmeno);
   EXPECT_TRUE(db_->InstalaceExistuje(inst));
-  // Other methods and bodies are not served.
   EXPECT_EQ(GetPolozky(Login(inst)).Prvni("IDInstalace")->Cislo, inst);
 }
 
