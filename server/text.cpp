@@ -1,27 +1,12 @@
 #include "server/text.h"
 
-#include <iconv.h>
+#include "core/text/Cp1250.h"
 
 #include <array>
 #include <cerrno>
 #include <stdexcept>
 
 namespace {
-
-std::optional<std::string> Preved(const char* do_, const char* z, std::string_view vstup) {
-  iconv_t cd = iconv_open(do_, z);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string vystup(vstup.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(vstup.data());
-  size_t inLeft = vstup.size();
-  char* out = vystup.data();
-  size_t outLeft = vystup.size();
-  const size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return std::nullopt;
-  vystup.resize(vystup.size() - outLeft);
-  return vystup;
-}
 
 // windows-1250 byte -> search letter (space for anything that is not a letter or digit).
 constexpr std::array<unsigned char, 256> kSkladani = {
@@ -45,7 +30,12 @@ constexpr std::array<unsigned char, 256> kSkladani = {
 
 }  // namespace
 
-std::optional<std::string> DoCp1250(std::string_view utf8) { return Preved("WINDOWS-1250", "UTF-8", utf8); }
+std::optional<std::string> DoCp1250(std::string_view utf8) {
+  bool presne = false;
+  std::string s = ZUtf8(utf8, &presne);
+  if (!presne) return std::nullopt;
+  return s;
+}
 
 std::string Cp1250(std::string_view utf8) {
   auto s = DoCp1250(utf8);
@@ -53,14 +43,7 @@ std::string Cp1250(std::string_view utf8) {
   return *s;
 }
 
-std::string ZCp1250(std::string_view cp1250) {
-  std::string vystup;
-  for (char c : cp1250) {
-    auto s = Preved("UTF-8", "WINDOWS-1250", std::string_view(&c, 1));
-    vystup += s ? *s : std::string("?");
-  }
-  return vystup;
-}
+std::string ZCp1250(std::string_view cp1250) { return DoUtf8(cp1250); }
 
 std::string KlicHledani(std::string_view cp1250) {
   std::string klic;

@@ -10,7 +10,7 @@
 std::optional<std::string> DoCp1250(std::string_view utf8);
 // A literal of our own that is known to fit windows-1250.
 std::string Cp1250(std::string_view utf8);
-// windows-1250 -> UTF-8 (every byte has a form; undefined bytes become "?").
+// windows-1250 -> UTF-8 (every byte has a form).
 std::string ZCp1250(std::string_view cp1250);
 
 // Lower case ASCII letters and digits; diacritics removed; every other run of bytes becomes one
