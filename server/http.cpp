@@ -1,0 +1,185 @@
+#include "server/http.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "core/web/webdata.h"
+#include "server/scripts.h"
+
+struct HttpServer::Pozadavek {
+  std::string Uri;  // as received, before any decoding
+  bool Videno = false;
+};
+
+namespace {
+
+constexpr const char* kTypObsahu = "text/plain; charset=windows-1250";
+
+void* ZapisUri(void* cls, const char* uri, MHD_Connection*) {
+  (void)cls;
+  auto* p = new HttpServer::Pozadavek;
+  p->Uri = uri ? uri : "";
+  return p;
+}
+
+void Dokonceno(void*, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
+  delete static_cast<HttpServer::Pozadavek*>(*req_cls);
+  *req_cls = nullptr;
+}
+
+MHD_Result Pristup(void* cls, MHD_Connection* spojeni, const char*, const char* metoda, const char*,
+                   const char*, size_t* velikostDat, void** req_cls) {
+  auto* p = static_cast<HttpServer::Pozadavek*>(*req_cls);
+  if (!p) {
+    p = new HttpServer::Pozadavek;
+    *req_cls = p;
+  }
+  if (!p->Videno) {
+    p->Videno = true;
+    return MHD_YES;
+  }
+  if (*velikostDat) {  // a body is never expected: drop it
+    *velikostDat = 0;
+    return MHD_YES;
+  }
+  return static_cast<MHD_Result>(static_cast<HttpServer*>(cls)->Obsluz(spojeni, *p, metoda));
+}
+
+MHD_Result Odpovez(MHD_Connection* spojeni, unsigned kod, const std::string& telo) {
+  MHD_Response* r = MHD_create_response_from_buffer(telo.size(), const_cast<char*>(telo.data()),
+                                                    MHD_RESPMEM_MUST_COPY);
+  if (!r) return MHD_NO;
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, kTypObsahu);
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  const MHD_Result v = MHD_queue_response(spojeni, kod, r);
+  MHD_destroy_response(r);
+  return v;
+}
+
+void Protokoluj(void*, const char* fmt, va_list ap) { std::vfprintf(stderr, fmt, ap); }
+
+std::string AdresaKlienta(MHD_Connection* spojeni) {
+  const MHD_ConnectionInfo* i = MHD_get_connection_info(spojeni, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!i || !i->client_addr) return "?";
+  char buf[INET6_ADDRSTRLEN] = "?";
+  const sockaddr* a = i->client_addr;
+  if (a->sa_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, buf, sizeof buf);
+  else if (a->sa_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, buf, sizeof buf);
+  return buf;
+}
+
+}  // namespace
+
+bool OmezovacRychlosti::Povol(const std::string& adresa, std::chrono::steady_clock::time_point ted) {
+  if (rychlost_ <= 0) return true;
+  std::lock_guard l(m_);
+  if (kbeliky_.size() > 100000) {
+    // Forget the addresses that are full again anyway.
+    for (auto it = kbeliky_.begin(); it != kbeliky_.end();) {
+      const double s = std::chrono::duration<double>(ted - it->second.Posledni).count();
+      if (it->second.Tokeny + s * rychlost_ >= davka_)
+        it = kbeliky_.erase(it);
+      else
+        ++it;
+    }
+  }
+  auto [it, nove] = kbeliky_.try_emplace(adresa, Kbelik{davka_, ted});
+  Kbelik& k = it->second;
+  if (!nove) {
+    const double s = std::chrono::duration<double>(ted - k.Posledni).count();
+    k.Tokeny = std::min(davka_, k.Tokeny + s * rychlost_);
+    k.Posledni = ted;
+  }
+  if (k.Tokeny < 1) return false;
+  k.Tokeny -= 1;
+  return true;
+}
+
+HttpServer::HttpServer(NastaveniHttp n, Skripty& s)
+    : n_(std::move(n)), skripty_(s), omezovac_(n_.PozadavkuZaSekundu, n_.Davka) {}
+
+HttpServer::~HttpServer() { Zastav(); }
+
+bool HttpServer::Spust(std::string& chyba) {
+  sockaddr_storage ss{};
+  socklen_t delka = 0;
+  if (inet_pton(AF_INET, n_.Adresa.c_str(), &reinterpret_cast<sockaddr_in*>(&ss)->sin_addr) == 1) {
+    auto* a = reinterpret_cast<sockaddr_in*>(&ss);
+    a->sin_family = AF_INET;
+    a->sin_port = htons(n_.Port);
+    delka = sizeof(sockaddr_in);
+  } else if (inet_pton(AF_INET6, n_.Adresa.c_str(), &reinterpret_cast<sockaddr_in6*>(&ss)->sin6_addr) == 1) {
+    auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
+    a->sin6_family = AF_INET6;
+    a->sin6_port = htons(n_.Port);
+    delka = sizeof(sockaddr_in6);
+  } else {
+    chyba = "not an IP address: " + n_.Adresa;
+    return false;
+  }
+  (void)delka;
+  unsigned priznaky = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
+  if (ss.ss_family == AF_INET6) priznaky |= MHD_USE_IPv6;
+  if (n_.Protokol) priznaky |= MHD_USE_ERROR_LOG;
+  // The pool holds the whole request line: a record upload carries complete texts in its query.
+  const size_t pamet = n_.MaxDelkaUri + 64 * 1024;
+  d_ = MHD_start_daemon(
+      priznaky, 0, nullptr, nullptr, &Pristup, this, MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&ss),
+      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(n_.Vlakna), MHD_OPTION_CONNECTION_MEMORY_LIMIT, pamet,
+      MHD_OPTION_CONNECTION_MEMORY_INCREMENT, static_cast<size_t>(16 * 1024), MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(n_.CasovyLimit), MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(n_.LimitSpojeni),
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(n_.LimitSpojeniNaAdresu),
+      MHD_OPTION_URI_LOG_CALLBACK, &ZapisUri, this, MHD_OPTION_NOTIFY_COMPLETED, &Dokonceno, this,
+      MHD_OPTION_EXTERNAL_LOGGER, &Protokoluj, nullptr, MHD_OPTION_LISTENING_ADDRESS_REUSE,
+      static_cast<unsigned>(1), MHD_OPTION_END);
+  if (!d_) {
+    chyba = "cannot listen on " + n_.Adresa + ":" + std::to_string(n_.Port);
+    return false;
+  }
+  const MHD_DaemonInfo* i = MHD_get_daemon_info(d_, MHD_DAEMON_INFO_BIND_PORT);
+  port_ = i ? i->port : n_.Port;
+  return true;
+}
+
+void HttpServer::Zastav() {
+  if (d_) {
+    MHD_stop_daemon(d_);
+    d_ = nullptr;
+  }
+}
+
+int HttpServer::Obsluz(void* s, Pozadavek& p, const char* metoda) {
+  auto* spojeni = static_cast<MHD_Connection*>(s);
+  if (std::strcmp(metoda, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(metoda, MHD_HTTP_METHOD_HEAD) != 0)
+    return Odpovez(spojeni, MHD_HTTP_METHOD_NOT_ALLOWED, "");
+  if (p.Uri.size() > n_.MaxDelkaUri) return Odpovez(spojeni, MHD_HTTP_URI_TOO_LONG, "");
+  if (!omezovac_.Povol(AdresaKlienta(spojeni), std::chrono::steady_clock::now()))
+    return Odpovez(spojeni, MHD_HTTP_TOO_MANY_REQUESTS, "");
+
+  const size_t otaznik = p.Uri.find('?');
+  const std::string_view cesta = std::string_view(p.Uri).substr(0, otaznik);
+  const std::string_view dotaz =
+      otaznik == std::string::npos ? std::string_view() : std::string_view(p.Uri).substr(otaznik + 1);
+  if (cesta == "/system/funkce/test-proxy.php") return Odpovez(spojeni, MHD_HTTP_OK, "[ProxyTest:1:]");
+  if (cesta.substr(0, n_.ZakladniCesta.size()) != n_.ZakladniCesta) return Odpovez(spojeni, MHD_HTTP_NOT_FOUND, "");
+  const std::string_view skript = cesta.substr(n_.ZakladniCesta.size());
+  TNDotaz d;
+  d.Rozloz(dotaz);  // a broken "%" stays literal, as a browser-facing script would keep it
+  try {
+    const auto odpoved = skripty_.Proved(skript, d);
+    if (!odpoved) return Odpovez(spojeni, MHD_HTTP_NOT_FOUND, "");
+    return Odpovez(spojeni, MHD_HTTP_OK, *odpoved);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "katalix-server: %.*s: %s\n", static_cast<int>(skript.size()), skript.data(), e.what());
+    return Odpovez(spojeni, MHD_HTTP_INTERNAL_SERVER_ERROR, "");
+  }
+}
