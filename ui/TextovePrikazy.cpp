@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <cctype>
 #include <type_traits>
 
 #include "app/TNCommon.h"
@@ -22,6 +23,21 @@ OtevriAdresuFn& OtevriAdresuHook() {
         return TNCommon::Globalni().OtevriWebovouStranku(adresa, referent);
     };
     return fn;
+}
+
+bool JeWebovaAdresa(std::string_view a) {
+    auto zacina = [&](std::string_view p) {
+        if (a.size() <= p.size()) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != p[i]) return false;
+        return true;
+    };
+    return zacina("http://") || zacina("https://");
+}
+
+bool OtevriWebovouAdresu(const std::string& adresa, bool referent) {
+    if (!JeWebovaAdresa(adresa)) return false;
+    return OtevriAdresu(adresa, referent);
 }
 
 namespace {

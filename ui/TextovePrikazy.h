@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QString;
 class QWidget;
@@ -33,3 +34,7 @@ QMenu* NastavTextovePopupMenu(QWidget* okno);
 using OtevriAdresuFn = std::function<bool(const std::string& adresa, bool referent)>;
 OtevriAdresuFn& OtevriAdresuHook();
 inline bool OtevriAdresu(const std::string& adresa, bool referent) { return OtevriAdresuHook()(adresa, referent); }
+// Addresses that come from data or from the server (news, home page, record links): opened only
+// when they are http: or https: web addresses; false otherwise.
+bool JeWebovaAdresa(std::string_view adresa);
+bool OtevriWebovouAdresu(const std::string& adresa, bool referent);

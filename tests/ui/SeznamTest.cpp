@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "UiSupport.h"
+#include "ui/TextovePrikazy.h"
 #include "core/media/THledani.h"
 #include "ui/main/KresleniSeznamu.h"
 #include "ui/main/THlavickaSeznamu.h"
@@ -275,6 +276,21 @@ TEST_F(OknoTest, PreviewOfRecordWithoutCoverAndYear) {
     EXPECT_EQ(Najdi<QLabel>("labelNahledHodnoceni")->text(), "70%");
     EXPECT_EQ(Najdi<QPushButton>("btnPujcitVratit")->text(), QString::fromUtf8("Půjčit video"));
     EXPECT_EQ(okno->findChild<QAction*>("mnuDBPujcitVratit")->text(), QString::fromUtf8("Půjčit video"));
+    // Record links open only as web addresses.
+    std::vector<std::string> otevreno;
+    auto puvodni = OtevriAdresuHook();
+    OtevriAdresuHook() = [&](const std::string& a, bool) {
+        otevreno.push_back(a);
+        return true;
+    };
+    auto* www = Najdi<QLabel>("labelNahledWww");
+    for (const char* adresa : {"file:///etc/passwd", "javascript:alert(1)", "https://www.example.cz/film"}) {
+        Databaze().Zaznamy[i].Homepage.Nastav(adresa);
+        okno->AktualizujNahled();
+        QTest::mouseClick(www, Qt::LeftButton);
+    }
+    OtevriAdresuHook() = puvodni;
+    EXPECT_EQ(otevreno, (std::vector<std::string>{"https://www.example.cz/film"}));
     // No current row: "Bez názvu" and the general caption.
     okno->ZobrazZalozku(1);
     EXPECT_EQ(Najdi<QLabel>("labelNahledNazev")->text(), QString::fromUtf8("Bez názvu"));

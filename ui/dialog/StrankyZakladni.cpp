@@ -79,7 +79,7 @@ TStrankaOProgramu::TStrankaOProgramu(TfrmUnidlg& dlg) : TStranka(dlg) {
                        this);
     popis->setObjectName(QStringLiteral("label1Popis"));
     v->addWidget(popis);
-    auto* odkaz = new TOdkaz(U("Domovská stránka aplikace"), [] { OtevriAdresu(Nastaveni().Text("Homepage").Str(), true); }, this);
+    auto* odkaz = new TOdkaz(U("Domovská stránka aplikace"), [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); }, this);
     odkaz->setObjectName(QStringLiteral("label1Homepage"));
     odkaz->setToolTip(U("Otevře domovskou www stránku aplikace"));
     v->addWidget(odkaz);

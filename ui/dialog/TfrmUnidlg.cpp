@@ -13,6 +13,7 @@
 
 #include "app/Konstanty.h"
 #include "core/setup/TNSetup.h"
+#include "app/TNGlobal.h"
 #include "ui/Data.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
@@ -157,10 +158,10 @@ TfrmUnidlg::TfrmUnidlg(int slot, std::string_view stranka, int32_t index, int32_
     connect(kontakt, &QAction::triggered, this, [this] { UniDialog("KontaktNaVyrobce", 0, 0); });
     QAction* web = mNapoveda->addAction(U("Domovská www stránka..."));
     web->setObjectName(QStringLiteral("mnuDomovskaStranka"));
-    connect(web, &QAction::triggered, this, [] { OtevriAdresu(Nastaveni().Text("Homepage").Str(), true); });
+    connect(web, &QAction::triggered, this, [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); });
     QAction* forum = mNapoveda->addAction(U("Diskusní fórum..."));
     forum->setObjectName(QStringLiteral("mnuDiskusniForum"));
-    connect(forum, &QAction::triggered, this, [] { OtevriAdresu(Nastaveni().Text("Homepage").Str() + "/forum", true); });
+    connect(forum, &QAction::triggered, this, [] { OtevriWebovouAdresu(G().AdresaFora, true); });
     QAction* prirucka = mNapoveda->addAction(U("Uživatelská příručka..."));
     prirucka->setObjectName(QStringLiteral("mnuUzivatelskaPrirucka"));
     prirucka->setVisible(false);

@@ -140,7 +140,7 @@ QWidget* TfrmMain::VytvorNahled() {
             auto* odkaz = new TOdkazNahledu(p2Detail0, [this] {
                 // Record links come from the data: only web addresses are opened.
                 const std::string adresa = W(labelNahledWww_->text());
-                if (!adresa.empty()) OtevriAdresu(adresa, false);
+                OtevriWebovouAdresu(adresa, false);
             });
             odkaz->setObjectName(QString::fromLatin1(jmena[i]));
             odkaz->setFont(vzhled::Arial(12, true));
@@ -158,7 +158,8 @@ QWidget* TfrmMain::VytvorNahled() {
     labelNahledPopis_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* snimko = new TOdkazNahledu(p2Detail0, [this] {
         std::string adresa = kAdresaPortalu;
-        adresa += "?data=" + W(labelNahledSnimko_->toolTip());
+        // The title goes into the query encoded, so that "&" or "#" in a title stays part of it.
+        adresa += "?data=" + labelNahledSnimko_->toolTip().toUtf8().toPercentEncoding().toStdString();
         OtevriAdresu(adresa, true);
     });
     labelNahledSnimko_ = snimko;

@@ -297,7 +297,7 @@ void TfrmMain::VytvorMenu() {
     on(Akce(napoveda, "mnuKontaktNaVyrobce", "Kontakt na výrobce programu...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1)),
        [this] { UniDialog("KontaktNaVyrobce", 0, 0); });
     on(Akce(napoveda, "mnuHomepage", "Domovská www stránka programu...", QKeySequence(Qt::CTRL | Qt::Key_H)),
-       [] { OtevriAdresu(Nastaveni().Text("Homepage").Str(), true); });
+       [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); });
     on(Akce(napoveda, "mnuDoporucit", "Doporučit program známému..."), [this] { UniDialog("DoporucitProgram", 0, 0); });
 
     // Context menus.

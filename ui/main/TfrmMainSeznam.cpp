@@ -334,9 +334,9 @@ void TfrmMain::labelInfoClick() {
     if (index < 0 || index >= G().Informace.Pocet()) return;
     const TNInformace& inf = G().Informace[index];
     switch (inf.Druh) {
-    case 0: OtevriAdresu(Nastaveni().Text("Homepage").Str(), true); break;
+    case 0: OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); break;
     case 1: UniDialog("Narozeniny", inf.Parametr, 0); break;
-    case 4: OtevriAdresu(Nastaveni().Text("Novinky_Odkaz").Str(), false); break;
+    case 4: OtevriWebovouAdresu(Nastaveni().Text("Novinky_Odkaz").Str(), false); break;
     case 6:
         seam::Informace(Cp("Program Katalix právě dokončil stahování souborů nové verze.\nPo ukončení programu bude "
                            "provedena aktualizace souborů a příště již spustíte novou verzi."),

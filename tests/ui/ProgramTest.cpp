@@ -1,0 +1,51 @@
+// The program itself: a second start hands over to the running one and leaves no trace.
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <set>
+#include <unistd.h>
+
+#include "support/TestSupport.h"
+
+namespace {
+std::set<QString> Soubory(const QString& koren, const QString& krome) {
+    std::set<QString> s;
+    QDirIterator it(koren, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (!p.startsWith(krome)) s.insert(p);
+    }
+    return s;
+}
+} // namespace
+
+TEST(Program, SecondStartRaisesTheFirstAndEndsWithoutFiles) {
+    IsolatedHome home;
+    const QString program = QStringLiteral(KATALIX_PROGRAM_DIR "/katalix107");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    QProcess prvni;
+    prvni.setProcessEnvironment(env);
+    prvni.start(program, {});
+    ASSERT_TRUE(prvni.waitForStarted(10000));
+    const QString runtime = QString::fromStdString(home.dir() / "runtime");
+    const QString zamek = runtime + "/Katalix-" + QString::number(getuid()) + ".lock";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(zamek); }, 30000)) << "the first instance holds the lock";
+    QTest::qWait(1500); // its window is up and its server listens
+
+    const QString koren = QString::fromStdString(home.dir().path());
+    const auto pred = Soubory(koren, runtime);
+    QProcess druhy;
+    druhy.setProcessEnvironment(env);
+    druhy.start(program, {});
+    ASSERT_TRUE(druhy.waitForFinished(30000));
+    EXPECT_EQ(druhy.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(druhy.exitCode(), 0);
+    EXPECT_EQ(Soubory(koren, runtime), pred) << "the second start creates no files";
+    EXPECT_EQ(prvni.state(), QProcess::Running) << "the first one keeps running";
+    prvni.kill();
+    prvni.waitForFinished(10000);
+}
