@@ -17,12 +17,26 @@
 enum TypZaznamu : int32_t { TypNenastaven = 0, TypAudio = 1, TypVideo = 2, TypKniha = 3 };
 
 // A sub-list of a record: items without identifiers, stored with its own version (always 1), and
-// one spare working item for the editors that is never stored.
+// one spare working item for the editors that is never stored. The working item is made on first
+// use: a catalogue holds hundreds of thousands of sub-lists, and only an open editor needs it.
 template <class Item>
 class TNPodseznam : public TNSeznam<Item> {
 public:
     static constexpr uint16_t kVerze = 1;
-    Item Pracovni;
+
+    TNPodseznam() = default;
+    TNPodseznam(const TNPodseznam& o) : TNSeznam<Item>(o) {}
+    TNPodseznam& operator=(const TNPodseznam& o) {
+        TNSeznam<Item>::operator=(o);
+        return *this;
+    }
+    TNPodseznam(TNPodseznam&&) noexcept = default;
+    TNPodseznam& operator=(TNPodseznam&&) noexcept = default;
+
+    Item& Pracovni() {
+        if (!pracovni_) pracovni_ = std::make_unique<Item>();
+        return *pracovni_;
+    }
 
     bool Nacti(ByteReader& r) {
         uint16_t verze;
@@ -51,6 +65,9 @@ public:
             if (!((*this)[i] == o[i])) return false;
         return true;
     }
+
+private:
+    std::unique_ptr<Item> pracovni_;
 };
 
 struct TNMediaAudioStopa {

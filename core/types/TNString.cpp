@@ -1,15 +1,19 @@
 #include "core/types/TNString.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 
 bool TNString::NastavDelku(int32_t n) {
-    if (n < 0) return false;
-    try {
-        s_.resize(size_t(n) + 1);
-    } catch (...) {
-        return false;
-    }
-    s_[size_t(n)] = '\0';
+    if (n < 0 || n > INT32_MAX - 2) return false;
+    std::unique_ptr<char[]> novy(new (std::nothrow) char[size_t(n) + 2]);
+    if (!novy) return false;
+    const int32_t ponechat = std::min(n, n_);
+    if (ponechat > 0) std::memcpy(novy.get(), p_.get(), size_t(ponechat));
+    std::memset(novy.get() + ponechat, 0, size_t(n - ponechat) + 2);
+    p_ = std::move(novy);
+    n_ = n;
     return true;
 }
 
@@ -20,15 +24,13 @@ bool TNString::Nastav(const char* text) {
 
 bool TNString::Nastav(std::string_view bytes) {
     if (bytes.size() > size_t(INT32_MAX - 2)) return false;
-    std::string copy;
-    try {
-        copy.reserve(bytes.size() + 1);
-        copy.assign(bytes);
-        copy.push_back('\0');
-    } catch (...) {
-        return false;
-    }
-    s_.swap(copy);
+    const size_t n = bytes.size();
+    std::unique_ptr<char[]> novy(new (std::nothrow) char[n + 2]);
+    if (!novy) return false;
+    if (n) std::memcpy(novy.get(), bytes.data(), n);
+    novy[n] = novy[n + 1] = '\0';
+    p_ = std::move(novy);
+    n_ = int32_t(n);
     return true;
 }
 
@@ -74,5 +76,5 @@ uint8_t BezDiakritiky(uint8_t c) {
 }
 
 void TNString::OdstranDiakritiku() {
-    for (int32_t i = 0; i < Delka(); ++i) s_[size_t(i)] = char(BezDiakritiky(uint8_t(s_[size_t(i)])));
+    for (int32_t i = 0; i < n_; ++i) p_[size_t(i)] = char(BezDiakritiky(uint8_t(p_[size_t(i)])));
 }

@@ -2,6 +2,7 @@
 // The program's byte string: windows-1250 text or raw bytes, always followed by two zero bytes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,33 @@ public:
     TNString() = default;
     TNString(const char* text) { Nastav(text); }
     TNString(std::string_view bytes) { Nastav(bytes); }
+    TNString(const TNString& o) : Nalezeno(o.Nalezeno) {
+        if (o.p_) Nastav(o.View());
+    }
+    TNString& operator=(const TNString& o) {
+        if (this != &o) {
+            if (o.p_) Nastav(o.View());
+            else Vymaz();
+            Nalezeno = o.Nalezeno;
+        }
+        return *this;
+    }
+    TNString(TNString&& o) noexcept : p_(std::move(o.p_)), n_(o.n_), Nalezeno(o.Nalezeno) { o.n_ = 0; }
+    TNString& operator=(TNString&& o) noexcept {
+        if (this != &o) {
+            p_ = std::move(o.p_);
+            n_ = o.n_;
+            o.n_ = 0;
+            Nalezeno = o.Nalezeno;
+        }
+        return *this;
+    }
 
     // Releases the buffer; length 0.
-    void Vymaz() { s_.clear(); s_.shrink_to_fit(); }
+    void Vymaz() {
+        p_.reset();
+        n_ = 0;
+    }
     // Fails (string unchanged) for a negative length; keeps the first min(old, n) bytes.
     bool NastavDelku(int32_t n);
     bool Nastav(const char* text);
@@ -24,24 +49,27 @@ public:
     int32_t Najdi(std::string_view text, int32_t start = 0, bool returnEnd = false, bool caseSensitive = true);
     void OdstranDiakritiku();
 
-    int32_t Delka() const { return s_.empty() ? 0 : int32_t(s_.size() - 1); }
-    bool Prazdny() const { return Delka() == 0; }
-    bool MaBuffer() const { return !s_.empty(); }
-    const char* c_str() const { return s_.empty() ? "" : s_.c_str(); }
-    char* data() { return s_.empty() ? nullptr : s_.data(); }
-    const char* data() const { return s_.empty() ? nullptr : s_.data(); }
-    std::string_view View() const { return std::string_view(c_str(), size_t(Delka())); }
+    int32_t Delka() const { return n_; }
+    bool Prazdny() const { return n_ == 0; }
+    bool MaBuffer() const { return p_ != nullptr; }
+    const char* c_str() const { return p_ ? p_.get() : ""; }
+    char* data() { return p_.get(); }
+    const char* data() const { return p_.get(); }
+    std::string_view View() const { return std::string_view(c_str(), size_t(n_)); }
     std::string Str() const { return std::string(View()); }
-    uint8_t operator[](int32_t i) const { return uint8_t(s_[size_t(i)]); }
+    uint8_t operator[](int32_t i) const { return uint8_t(p_[size_t(i)]); }
 
     friend bool operator==(const TNString& a, const TNString& b) { return a.View() == b.View(); }
     friend bool operator==(const TNString& a, std::string_view b) { return a.View() == b; }
 
-    bool Nalezeno = false;
-
 private:
-    // Holds the bytes plus one zero; std::string adds the second. Empty = no buffer.
-    std::string s_;
+    // The bytes and two zeros in one allocation; no buffer = nullptr. Kept to 16 bytes with the
+    // flag below: a catalogue holds millions of mostly empty texts.
+    std::unique_ptr<char[]> p_;
+    int32_t n_ = 0;
+
+public:
+    bool Nalezeno = false;
 };
 
 // The letter without its Czech accent (the map of OdstranDiakritiku); other bytes unchanged.
