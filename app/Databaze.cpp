@@ -39,8 +39,15 @@ void ZpravaZapisu(const std::string& cil) {
 
 // Copies every cover file named by a record from one folder to another; `prepsat` replaces
 // files that are there already.
+bool MaObaly(const TNMediaList& m) {
+    for (const auto& z : m.Zaznamy)
+        for (const auto& o : z->Obaly)
+            if (!o->Soubor.Prazdny()) return true;
+    return false;
+}
+
 void KopirujObaly(TNCommon& c, const TNMediaList& m, const std::string& zdroj, const std::string& cil, bool prepsat) {
-    if (zdroj.empty() || cil.empty() || zdroj == cil) return;
+    if (zdroj.empty() || cil.empty() || zdroj == cil || !MaObaly(m)) return;
     std::error_code ec;
     fs::create_directories(cil, ec);
     for (const auto& z : m.Zaznamy)
@@ -133,6 +140,7 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
         }
         if (v != VysledekOtevreni::Ok && v != VysledekOtevreni::SpatneHeslo) {
             m.Vycisti();
+            m.OtevreniSelhalo = true;
         }
         if (v != VysledekOtevreni::SpatneHeslo && s.Cislo("PocetSpusteni") == 0 && m.Zaznamy.Pocet() == 0)
             PridejUkazkoveZaznamy();
@@ -209,7 +217,8 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
         ZpravaZapisu(cil);
         return false;
     }
-    const std::string staraSlozkaObalu = SlozkaObalu();
+    // Covers folders are made only for a catalogue that has covers.
+    const std::string staraSlozkaObalu = MaObaly(m) ? SlozkaObalu() : std::string();
     const std::string staryNazev = m.Soubor.empty() ? std::string(PrefixAplikace) + ".katalix.dtb" : Jmeno(m.Soubor);
     bool ok;
     {
@@ -230,14 +239,14 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
     if (pamatovat) {
         NastavCestu("SouborMediaList", cil);
         // Under a new name the covers go along into the new file's covers folder.
-        KopirujObaly(c, m, staraSlozkaObalu, SlozkaObalu(), false);
+        if (MaObaly(m)) KopirujObaly(c, m, staraSlozkaObalu, SlozkaObalu(), false);
     } else {
         // Every copy in one folder shares one covers folder named after the current catalogue.
         KopirujObaly(c, m, staraSlozkaObalu, Slozka(cil) + "obaly_" + staryNazev + "/", false);
     }
     if (m.PrenosnaCesta) {
         const std::string puvod = m.CestaPrenosna.Str();
-        const std::string cilObalu = SlozkaObalu();
+        const std::string cilObalu = MaObaly(m) ? SlozkaObalu() : std::string();
         for (const std::string& kandidat :
              {Slozka(puvod) + "obaly_" + staryNazev + "/", Slozka(puvod) + "obaly_" + Jmeno(puvod) + "/"})
             KopirujObaly(c, m, kandidat, cilObalu, true);
@@ -277,7 +286,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
     {
         seam::BusyCursor busy;
         ok = Data().common->KopirujSoubor(soubor, slozka + buf + Jmeno(soubor));
-        if (ok) KopirujObaly(*Data().common, m, SlozkaObalu(), slozka + "obaly_" + Jmeno(m.Soubor) + "/", false);
+        if (ok && MaObaly(m))
+            KopirujObaly(*Data().common, m, SlozkaObalu(), slozka + "obaly_" + Jmeno(m.Soubor) + "/", false);
     }
     if (!ok)
         vypni("Automatické zálohování databáze Katalix se nezdařilo!\nDisk může být plný nebo nemáte dostatečná "
