@@ -506,3 +506,41 @@ TEST(StartAKonec, FirstStartCreatesTheDefaultsAndTheSecondOpensTheSavedCatalogue
         EXPECT_EQ(rec.zpravy.size(), zprav);
     }
 }
+
+TEST(StartAKonec, UserSwitchSavesEverythingAndLoadsTheOtherUsersFiles) {
+    IsolatedHome home;
+    TempDir program;
+    Recorder rec;
+    Beh b(program.path());
+    b.g.SpustProgram();
+    const std::string admin = b.common.NastavDatovouSlozku();
+    b.kontakty.Pridej("Jan");
+    b.kontakty.Zmeneno = true;
+    rec.setNextFileName(admin + "muj.dtb"); // the never-saved catalogue asks for its name
+    HodnotyOkna okno;
+    okno.maximalizovano = true;
+    EXPECT_TRUE(b.g.UlozVse(okno));
+    EXPECT_TRUE(fs::exists(admin + "muj.dtb"));
+    EXPECT_TRUE(fs::exists(admin + "ktlx1.kontakty.dat"));
+    EXPECT_TRUE(fs::exists(admin + "ktlx1.setup.dat"));
+    EXPECT_EQ(rec.volani.back(), "SkryjInformace");
+
+    // Another user logs in: their own folder, settings, registry key and files.
+    const int32_t eva = b.uzivatele.PridejUzivatele("eva", "Eva", "", "", false, true);
+    b.uzivatele.Aktualni = eva;
+    EXPECT_TRUE(b.g.NactiVse());
+    const std::string slozkaEvy = b.common.NastavDatovouSlozku();
+    EXPECT_NE(slozkaEvy.find("/ktlx1_eva/"), std::string::npos);
+    EXPECT_EQ(b.g.KlicRegistru(), "Software\\Velmora\\Katalix 1 [eva]");
+    EXPECT_EQ(b.g.CestaZNastaveni("SouborMediaList"), slozkaEvy + "ktlx1.katalix.dtb");
+    EXPECT_EQ(b.kontakty.Pocet(), 0);
+    EXPECT_FALSE(b.setup.JeNastaveno("Maximalizovano")); // Eva's own (default) settings
+    EXPECT_EQ(rec.Pocet("PrepocitejRozlozeni"), 1u);
+
+    // And back: admin's settings and files return.
+    b.uzivatele.Aktualni = b.uzivatele.IndexUzivatele("admin");
+    EXPECT_TRUE(b.g.NactiVse());
+    EXPECT_TRUE(b.setup.JeNastaveno("Maximalizovano"));
+    EXPECT_EQ(b.kontakty.Pocet(), 1);
+    EXPECT_EQ(b.media.Soubor, admin + "muj.dtb");
+}
