@@ -55,8 +55,17 @@ const char* const kTitulky[] = {"české",    "anglické", "slovenské", "bulhar
                                 "francouzské", "německé", "polské",  "italské"};
 
 template <size_t N>
-void PridejVse(TNCiselnik& c, const char* const (&texty)[N]) {
-    for (const char* t : texty) c.Pridej(ZUtf8(t));
+std::vector<std::string> Preved(const char* const (&texty)[N]) {
+    std::vector<std::string> v;
+    for (const char* t : texty) v.push_back(ZUtf8(t));
+    return v;
+}
+
+// The default names of each list in windows-1250, converted once.
+const std::vector<std::string>& VychoziNazvy(DruhCiselniku druh) {
+    static const std::vector<std::string> nazvy[] = {Preved(kKategorie), {}, Preved(kRegiony), Preved(kZvuky),
+                                                      Preved(kTitulky)};
+    return nazvy[int(druh)];
 }
 
 } // namespace
@@ -64,19 +73,8 @@ void PridejVse(TNCiselnik& c, const char* const (&texty)[N]) {
 void TNCiselnik::VychoziPolozky() {
     Vymaz();
     DalsiId = 1;
-    switch (druh_) {
-    case DruhCiselniku::Kategorie:
-        PridejVse(*this, kKategorie);
-        SeradPodleNazvu();
-        break;
-    case DruhCiselniku::KeyWords: break;
-    case DruhCiselniku::Regiony: PridejVse(*this, kRegiony); break;
-    case DruhCiselniku::Zvuky: PridejVse(*this, kZvuky); break;
-    case DruhCiselniku::Titulky:
-        PridejVse(*this, kTitulky);
-        SeradPodleNazvu();
-        break;
-    }
+    for (const auto& n : VychoziNazvy(druh_)) Pridej(n);
+    if (druh_ == DruhCiselniku::Kategorie || druh_ == DruhCiselniku::Titulky) SeradPodleNazvu();
 }
 
 bool TNCiselnik::Nacti(ByteReader& r) {

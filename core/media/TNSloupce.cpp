@@ -1,6 +1,7 @@
 #include "core/media/TNSloupce.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "core/text/Cp1250.h"
@@ -223,12 +224,9 @@ void Postav(TNSloupce& s, const Radek (&tabulka)[N]) {
 
 } // namespace
 
-void VychoziSloupceZobrazeni(TNSloupce& s, int32_t zobrazeni) {
-    if (zobrazeni < 0 || zobrazeni > 3) {
-        s.Vymaz();
-        s.DalsiId = 1;
-        return;
-    }
+namespace {
+
+void PostavZobrazeni(TNSloupce& s, int32_t zobrazeni) {
     Postav(s, kTabulkaA);
     auto sl = [&](std::string_view klic) -> TNSloupec& { return s[s.IndexKlice(klic)]; };
     if (zobrazeni == 1) {
@@ -248,4 +246,26 @@ void VychoziSloupceZobrazeni(TNSloupce& s, int32_t zobrazeni) {
     }
 }
 
-void VychoziSloupcePujcek(TNSloupce& s) { Postav(s, kTabulkaB); }
+// Built once: every new or reset catalogue copies them.
+const std::array<TNSloupce, 5>& Vychozi() {
+    static const std::array<TNSloupce, 5> sady = [] {
+        std::array<TNSloupce, 5> a;
+        for (int32_t v = 0; v < 4; ++v) PostavZobrazeni(a[size_t(v)], v);
+        Postav(a[4], kTabulkaB);
+        return a;
+    }();
+    return sady;
+}
+
+} // namespace
+
+void VychoziSloupceZobrazeni(TNSloupce& s, int32_t zobrazeni) {
+    if (zobrazeni < 0 || zobrazeni > 3) {
+        s.Vymaz();
+        s.DalsiId = 1;
+        return;
+    }
+    s.Prevezmi(Vychozi()[size_t(zobrazeni)]);
+}
+
+void VychoziSloupcePujcek(TNSloupce& s) { s.Prevezmi(Vychozi()[4]); }
