@@ -33,7 +33,7 @@ std::string Radek(const std::vector<std::string>& pole) {
 }
 
 std::string Datum(const TNDatumCas& d) {
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", unsigned(d.Rok), unsigned(d.Mesic), unsigned(d.Den));
     return buf;
 }
@@ -159,8 +159,8 @@ std::string UzivateleDoCsv(const TNUzivatele& u) {
 namespace {
 // The shown value of a settings entry; protected entries never show their text.
 json HodnotaNastaveni(const TNSetupItem& e) {
-    if (TNSetup::JeChranenyKlic(e.Nazev.View()) && e.Typ >= TypText8 && e.Typ <= TypText32)
-        return e.Text.Prazdny() ? json("") : json("(protected)");
+    // Whether a protected value is set or could be decrypted here is not told either.
+    if (TNSetup::JeChranenyKlic(e.Nazev.View()) && e.Typ >= TypText8 && e.Typ <= TypText32) return "(protected)";
     switch (e.Typ) {
     case TypNum8:
     case TypNum16:
@@ -172,7 +172,7 @@ json HodnotaNastaveni(const TNSetupItem& e) {
     case TypDatum:
     case TypCas:
     case TypDatumCas: {
-        char buf[32];
+        char buf[64];
         std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", unsigned(e.DatumCas.Rok),
                       unsigned(e.DatumCas.Mesic), unsigned(e.DatumCas.Den), unsigned(e.DatumCas.Hodina),
                       unsigned(e.DatumCas.Minuta), unsigned(e.DatumCas.Sekunda));
