@@ -19,7 +19,9 @@ namespace {
 const std::string kFiltrOtevreni = ZUtf8("Katalix|*.dtb|Všechny soubory|*.*");
 constexpr std::string_view kFiltrUlozeni = "Katalix|*.dtb";
 
-std::string Jmeno(const std::string& cesta) { return fs::path(cesta).filename().string(); }
+std::string Jmeno(const std::string& cesta) {
+    return fs::path(cesta).filename().string();
+}
 std::string Slozka(const std::string& cesta) {
     std::string s = fs::path(cesta).parent_path().string();
     if (s.empty()) s = ".";
@@ -32,8 +34,10 @@ void Chyba(const std::string& textUtf8, const char* titulekUtf8) {
 
 void ZpravaZapisu(const std::string& cil) {
     Chyba("Soubor \"" + cil +
-              "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu nebo nemáte právo zápisu do "
-              "dané složky.\n\nDoporučujeme uložit databázi do jiného souboru položkou menu Soubor - Uložit jako...",
+              "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu nebo nemáte právo "
+              "zápisu do "
+              "dané složky.\n\nDoporučujeme uložit databázi do jiného souboru položkou menu Soubor - Uložit "
+              "jako...",
           "Soubor nelze uložit");
 }
 
@@ -46,7 +50,8 @@ bool MaObaly(const TNMediaList& m) {
     return false;
 }
 
-void KopirujObaly(TNCommon& c, const TNMediaList& m, const std::string& zdroj, const std::string& cil, bool prepsat) {
+void KopirujObaly(TNCommon& c, const TNMediaList& m, const std::string& zdroj, const std::string& cil,
+                  bool prepsat) {
     if (zdroj.empty() || cil.empty() || zdroj == cil || !MaObaly(m)) return;
     std::error_code ec;
     fs::create_directories(cil, ec);
@@ -66,8 +71,8 @@ std::string TNGlobal::SlozkaObalu() const {
     m.DatovaSlozkaPrenosna = RezimFlashDisku() ? Data().common->NastavDatovouSlozku() : std::string();
     if (!m.Soubor.empty()) return m.VratSlozkuObalu();
     // A catalogue without a file name keeps its covers beside the default catalogue of the user.
-    const std::string zaklad = m.DatovaSlozkaPrenosna.empty() ? Data().common->NastavDatovouSlozku()
-                                                                : m.DatovaSlozkaPrenosna;
+    const std::string zaklad =
+        m.DatovaSlozkaPrenosna.empty() ? Data().common->NastavDatovouSlozku() : m.DatovaSlozkaPrenosna;
     const std::string slozka = zaklad + "obaly_" + std::string(PrefixAplikace) + ".katalix.dtb/";
     std::error_code ec;
     fs::create_directories(slozka, ec);
@@ -88,8 +93,9 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
     bool vysledek = false;
     if (soubor.size() > 3 && Data().common->SouborExistuje(soubor)) {
         seam::HlavniOkno().ObnovSeznam(); // the list shows nothing while the catalogue is read
-        const std::string heslo = (s.JeNastaveno("PamatovatHesloDB") ? s.Text("ZapamatovaneHesloDB")
-                                                                     : s.Text("VlozeneHesloDB")).Str();
+        const std::string heslo =
+            (s.JeNastaveno("PamatovatHesloDB") ? s.Text("ZapamatovaneHesloDB") : s.Text("VlozeneHesloDB"))
+                .Str();
         s.NastavText("VlozeneHesloDB", "", TypText8);
         const VysledekOtevreni v = m.NactiSoubor(soubor, heslo);
         PosledniOtevreni = v;
@@ -118,14 +124,16 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
         case VysledekOtevreni::NelzeOtevrit:
             m.OtevreniSelhalo = true;
             Chyba("Soubor " + soubor +
-                      " se nepodařilo otevřít.\nOvěřte, že máte právo přístupu do složky.\nDatabázi můžete otevřít "
+                      " se nepodařilo otevřít.\nOvěřte, že máte právo přístupu do složky.\nDatabázi můžete "
+                      "otevřít "
                       "také přes menu Soubor.",
                   "Soubor nelze otevřít");
             break;
         case VysledekOtevreni::ChybnaVerze:
             m.OtevreniSelhalo = true;
             Chyba("Soubor " + soubor +
-                      " je chybné verze.\nSoubor nelze otevřít v této verzi programu.\nSoubor může být poškozen nebo "
+                      " je chybné verze.\nSoubor nelze otevřít v této verzi programu.\nSoubor může být "
+                      "poškozen nebo "
                       "používáte zastaralou verzi aplikace.",
                   "Soubor nelze otevřít");
             break;
@@ -147,10 +155,11 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
     } else {
         PosledniOtevreni = VysledekOtevreni::NelzeOtevrit;
         if (s.JeNastaveno("PrvniSouborMediaListUspesneOtevren"))
-            seam::Okna().Zprava(ZUtf8("Soubor " + jmeno +
-                                      " se nepodařilo otevřít!\nPříkazem menu Soubor - Otevřít... otevřete jiný "
-                                      "soubor.\nNyní bude vytvořena nová databáze."),
-                                ZUtf8("Databázi nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
+            seam::Okna().Zprava(
+                ZUtf8("Soubor " + jmeno +
+                      " se nepodařilo otevřít!\nPříkazem menu Soubor - Otevřít... otevřete jiný "
+                      "soubor.\nNyní bude vytvořena nová databáze."),
+                ZUtf8("Databázi nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
         m.Vycisti();
         if (s.Cislo("PocetSpusteni") == 0 && m.Zaznamy.Pocet() == 0) PridejUkazkoveZaznamy();
         m.Upraveno = true;
@@ -219,7 +228,8 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
     }
     // Covers folders are made only for a catalogue that has covers.
     const std::string staraSlozkaObalu = MaObaly(m) ? SlozkaObalu() : std::string();
-    const std::string staryNazev = m.Soubor.empty() ? std::string(PrefixAplikace) + ".katalix.dtb" : Jmeno(m.Soubor);
+    const std::string staryNazev =
+        m.Soubor.empty() ? std::string(PrefixAplikace) + ".katalix.dtb" : Jmeno(m.Soubor);
     bool ok;
     {
         auto zamek = m.ZamkniZaznamy();
@@ -272,7 +282,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
     std::string slozka = CestaZNastaveni("SlozkaZalohovaniMediaListu");
     std::error_code ec;
     if (slozka.empty() || !fs::is_directory(slozka, ec)) {
-        vypni("Složka pro automatické zálohování databáze Katalix neexistuje!\nAutomatické zálohování bude nyní "
+        vypni("Složka pro automatické zálohování databáze Katalix neexistuje!\nAutomatické zálohování bude "
+              "nyní "
               "vypnuto.");
         return;
     }
@@ -290,7 +301,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
             KopirujObaly(*Data().common, m, SlozkaObalu(), slozka + "obaly_" + Jmeno(m.Soubor) + "/", false);
     }
     if (!ok)
-        vypni("Automatické zálohování databáze Katalix se nezdařilo!\nDisk může být plný nebo nemáte dostatečná "
+        vypni("Automatické zálohování databáze Katalix se nezdařilo!\nDisk může být plný nebo nemáte "
+              "dostatečná "
               "přístupová práva do složky pro zálohování.Automatické zálohování bude nyní vypnuto.");
 }
 
@@ -298,8 +310,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
 
 bool TNGlobal::ZeptejSeNaUlozeniDatabaze(std::string_view otazkaUtf8) {
     if (!Data().media->Upraveno) return true;
-    const std::string otazka = otazkaUtf8.empty() ? "Databáze byla změněna.\nPřejete si soubor uložit?"
-                                                  : std::string(otazkaUtf8);
+    const std::string otazka =
+        otazkaUtf8.empty() ? "Databáze byla změněna.\nPřejete si soubor uložit?" : std::string(otazkaUtf8);
     const auto o = seam::Okna().Zprava(ZUtf8(otazka), ZUtf8("Uložení databáze"), seam::Ikona::Otazka,
                                        seam::Tlacitka::AnoNeZrusit);
     if (o == seam::Odpoved::Zrusit) return false;
@@ -353,9 +365,11 @@ void TNGlobal::ZalohujDatabaziPrikaz() {
     TNDatumCas dnes;
     dnes.NastavTed();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic), unsigned(dnes.Den));
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic),
+                  unsigned(dnes.Den));
     const std::string navrh = "Záloha " + std::string(buf) + Jmeno(CestaZNastaveni("SouborMediaList"));
-    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat databázi Katalix..."), kFiltrUlozeni, false, navrh, "dtb")) return;
+    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat databázi Katalix..."), kFiltrUlozeni, false, navrh, "dtb"))
+        return;
     bool ok;
     {
         seam::BusyCursor busy;
@@ -368,8 +382,10 @@ void TNGlobal::ZalohujDatabaziPrikaz() {
 }
 
 void TNGlobal::ObnovDatabaziPrikaz() {
-    if (!ZeptejSeNaUlozeniDatabaze("Právě otevřená databáze byla změněna.\nPřejete si soubor uložit?")) return;
-    if (!VyberSouborProOtevreni(ZUtf8("Obnovit databázi Katalix..."), kFiltrOtevreni, false, "", "dtb")) return;
+    if (!ZeptejSeNaUlozeniDatabaze("Právě otevřená databáze byla změněna.\nPřejete si soubor uložit?"))
+        return;
+    if (!VyberSouborProOtevreni(ZUtf8("Obnovit databázi Katalix..."), kFiltrOtevreni, false, "", "dtb"))
+        return;
     seam::BusyCursor busy;
     OtevriDatabazi(VybranySoubor.Cesta, false);
 }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 class AplikaceTest : public ::testing::Test {
-protected:
+  protected:
     IsolatedHome home;
     TempDir program;
     Recorder rec;
@@ -131,9 +131,11 @@ TEST_F(AplikaceTest, RegistryRoundTripPerUserKey) {
 }
 
 TEST_F(AplikaceTest, FlashDiskFileDecidesTheMode) {
-    const std::pair<std::string, bool> pripady[] = {
-        {"", false}, {std::string(1, '\x01'), true}, {std::string(1, '\x02'), false},
-        {std::string("\x01\x00", 2), true}, {"1", false}};
+    const std::pair<std::string, bool> pripady[] = {{"", false},
+                                                    {std::string(1, '\x01'), true},
+                                                    {std::string(1, '\x02'), false},
+                                                    {std::string("\x01\x00", 2), true},
+                                                    {"1", false}};
     for (const auto& [obsah, rezim] : pripady) {
         WriteFile(program / "flashdisk.dat", obsah);
         g().ZjistiFlashDisk();
@@ -155,7 +157,8 @@ TEST_F(AplikaceTest, SwitchingFlashDiskOnMovesTheFileNamesIntoTheProgramFolder) 
     g().mnuFlashDiskClick();
     ASSERT_EQ(rec.zpravy.size(), 1u);
     EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Podpora přenosných flash disků");
-    EXPECT_NE(rec.zpravy[0].TextUtf8().find("která je: " + program.path() + "/\nDo této složky"), std::string::npos);
+    EXPECT_NE(rec.zpravy[0].TextUtf8().find("která je: " + program.path() + "/\nDo této složky"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(program / "flashdisk.dat"));
     EXPECT_TRUE(fs::exists(Users() + "ktlx1.users.dat"));
     EXPECT_TRUE(beh->kontakty.Zmeneno);
@@ -165,8 +168,9 @@ TEST_F(AplikaceTest, SwitchingFlashDiskOnMovesTheFileNamesIntoTheProgramFolder) 
     rec.setNextAnswer(seam::Odpoved::Ano);
     g().mnuFlashDiskClick();
     ASSERT_EQ(rec.zpravy.size(), 3u);
-    EXPECT_EQ(rec.zpravy[2].TextUtf8(), "Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
-                                        "ukončit a znovu spustit aplikaci Katalix.");
+    EXPECT_EQ(rec.zpravy[2].TextUtf8(),
+              "Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
+              "ukončit a znovu spustit aplikaci Katalix.");
     EXPECT_EQ(rec.zpravy[2].titulek, "Hotovo");
     EXPECT_EQ(rec.zpravy[2].ikona, seam::Ikona::Varovani);
     EXPECT_EQ(ReadFile(program / "flashdisk.dat"), std::string(1, '\x01'));
@@ -189,7 +193,8 @@ TEST_F(AplikaceTest, SwitchingFlashDiskOnMovesTheFileNamesIntoTheProgramFolder) 
     // Switching off again.
     g().mnuFlashDiskClick();
     EXPECT_EQ(rec.zpravy.back().TextUtf8(),
-              "Podpora flash disku byla vypnuta a veškerá data aplikace se nyní budou ukládat do lokálních složek v "
+              "Podpora flash disku byla vypnuta a veškerá data aplikace se nyní budou ukládat do lokálních "
+              "složek v "
               "tomto počítači.\nDoporučujeme ukončit a znovu spustit aplikaci Katalix.");
     EXPECT_EQ(ReadFile(program / "flashdisk.dat"), std::string(1, '\0'));
     EXPECT_FALSE(rec.Zaskrtnuto("mnuFlashDisk"));
@@ -205,7 +210,8 @@ TEST_F(AplikaceTest, SwitchingFlashDiskOnInAReadOnlyProgramFolderFails) {
         if (beh->g.RezimFlashDisku() || r.Zaskrtnuto("mnuFlashDisk")) return 1;
         if (r.zpravy.size() != 2) return 2;
         if (r.zpravy[1].TextUtf8() !=
-            "Do soubor \"flashdisk.dat\" se nepodařilo zapsat informaci o nastavení!\nBuď není tato instalace "
+            "Do soubor \"flashdisk.dat\" se nepodařilo zapsat informaci o nastavení!\nBuď není tato "
+            "instalace "
             "programu umístěna na flash disku nebo nemáte právo zapisovat instalační složky " +
                 program.path() + "/ nebo je disk plný.")
             return 3;

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 class DatabazeTest : public ::testing::Test {
-protected:
+  protected:
     IsolatedHome home;
     TempDir program;
     TempDir data;
@@ -43,7 +43,8 @@ protected:
     }
     static std::vector<std::string> Soubory(const std::string& slozka) {
         std::vector<std::string> v;
-        for (const auto& e : fs::directory_iterator(slozka)) v.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(slozka))
+            v.push_back(e.path().filename().string());
         std::sort(v.begin(), v.end());
         return v;
     }
@@ -67,8 +68,9 @@ TEST_F(DatabazeTest, FirstRunGetsTheThreeSampleRecordsSilently) {
     s().NastavCislo("PrvniSouborMediaListUspesneOtevren", 1, TypFlag);
     EXPECT_FALSE(g().OtevriDatabazi("abc", true));
     ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Soubor abc se nepodařilo otevřít!\nPříkazem menu Soubor - Otevřít... otevřete "
-                                        "jiný soubor.\nNyní bude vytvořena nová databáze.");
+    EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+              "Soubor abc se nepodařilo otevřít!\nPříkazem menu Soubor - Otevřít... otevřete "
+              "jiný soubor.\nNyní bude vytvořena nová databáze.");
     EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Databázi nelze otevřít");
     EXPECT_EQ(m().Zaznamy.Pocet(), 0);
 }
@@ -184,9 +186,10 @@ TEST_F(DatabazeTest, WrongVersionAndDamagedFilesAreReported) {
     g().NastavCestu("SouborMediaList", data / "v3.dtb");
     EXPECT_FALSE(g().OtevriDatabazi(data / "v3.dtb", true));
     ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Soubor " + (data / "v3.dtb") +
-                                            " je chybné verze.\nSoubor nelze otevřít v této verzi programu.\nSoubor "
-                                            "může být poškozen nebo používáte zastaralou verzi aplikace.");
+    EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+              "Soubor " + (data / "v3.dtb") +
+                  " je chybné verze.\nSoubor nelze otevřít v této verzi programu.\nSoubor "
+                  "může být poškozen nebo používáte zastaralou verzi aplikace.");
     EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Soubor nelze otevřít");
     EXPECT_TRUE(m().OtevreniSelhalo);
     EXPECT_EQ(m().Zaznamy.Pocet(), 0);
@@ -200,8 +203,8 @@ TEST_F(DatabazeTest, WrongVersionAndDamagedFilesAreReported) {
         g().NastavCestu("SouborMediaList", data / "cut.dtb");
         EXPECT_FALSE(g().OtevriDatabazi(data / "cut.dtb", true));
         ASSERT_EQ(r.zpravy.size(), 1u);
-        EXPECT_EQ(r.zpravy[0].TextUtf8(),
-                  "Soubor " + (data / "cut.dtb") + " se nepodařilo otevřít.\nSoubor je pravděpodobně poškozen.");
+        EXPECT_EQ(r.zpravy[0].TextUtf8(), "Soubor " + (data / "cut.dtb") +
+                                              " se nepodařilo otevřít.\nSoubor je pravděpodobně poškozen.");
         EXPECT_EQ(m().Zaznamy.Pocet(), 0);
         // Nothing names the damaged file any more: Save asks, and a cancelled dialog writes nothing.
         EXPECT_TRUE(s().Text("SouborMediaList").Prazdny());
@@ -223,10 +226,11 @@ TEST_F(DatabazeTest, SaveToAnUnwritablePlaceShowsOneMessageAndMakesNoBackup) {
     const std::string cil = data / "soubor/k.dtb"; // a file where a folder is expected
     EXPECT_FALSE(g().UlozDatabazi(cil, true, true));
     ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Soubor \"" + cil +
-                                            "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu "
-                                            "nebo nemáte právo zápisu do dané složky.\n\nDoporučujeme uložit databázi "
-                                            "do jiného souboru položkou menu Soubor - Uložit jako...");
+    EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+              "Soubor \"" + cil +
+                  "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu "
+                  "nebo nemáte právo zápisu do dané složky.\n\nDoporučujeme uložit databázi "
+                  "do jiného souboru položkou menu Soubor - Uložit jako...");
     EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Soubor nelze uložit");
     EXPECT_TRUE(fs::is_empty(data / "zalohy"));
 
@@ -280,7 +284,8 @@ TEST_F(DatabazeTest, AutomaticBackupsAreNamedByMinuteAndSwitchOffWhenTheFolderIs
     ASSERT_GE(zalohy.size(), 1u); // two only when the minute turned over between the saves
     const std::string nejnovejsi = zalohy.back();
     ASSERT_EQ(nejnovejsi.size(), 14 + 5u);
-    for (size_t i : {size_t(0), size_t(7), size_t(9), size_t(12)}) EXPECT_TRUE(isdigit(nejnovejsi[i])) << nejnovejsi;
+    for (size_t i : {size_t(0), size_t(7), size_t(9), size_t(12)})
+        EXPECT_TRUE(isdigit(nejnovejsi[i])) << nejnovejsi;
     EXPECT_EQ(nejnovejsi[8], '_');
     EXPECT_EQ(nejnovejsi.substr(13), "_a.dtb");
     EXPECT_EQ(ReadFile(data / ("zalohy/" + nejnovejsi)), ReadFile(f));
@@ -290,8 +295,9 @@ TEST_F(DatabazeTest, AutomaticBackupsAreNamedByMinuteAndSwitchOffWhenTheFolderIs
     rec.menu["mnuPovolitZalohovaniDB"] = true;
     EXPECT_TRUE(g().UlozDatabazi(f, true, true));
     ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Složka pro automatické zálohování databáze Katalix neexistuje!\nAutomatické "
-                                        "zálohování bude nyní vypnuto.");
+    EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+              "Složka pro automatické zálohování databáze Katalix neexistuje!\nAutomatické "
+              "zálohování bude nyní vypnuto.");
     EXPECT_EQ(rec.zpravy[0].titulek, "Chyba");
     EXPECT_FALSE(s().JeNastaveno("PovolitZalohovaniMediaListu"));
     EXPECT_FALSE(rec.Zaskrtnuto("mnuPovolitZalohovaniDB"));
@@ -313,10 +319,12 @@ TEST_F(DatabazeTest, OneOffBackupWritesACopyAndBacksUpTheCurrentFile) {
     TNDatumCas dnes;
     dnes.NastavTed();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", unsigned(dnes.Rok), unsigned(dnes.Mesic), unsigned(dnes.Den));
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", unsigned(dnes.Rok), unsigned(dnes.Mesic),
+                  unsigned(dnes.Den));
     EXPECT_EQ(rec.dialogy[0].navrh, "Záloha " + std::string(buf) + " a.dtb");
     ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Databáze aplikace Katalix byla úspěšně zálohována do souboru kopie.dtb");
+    EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+              "Databáze aplikace Katalix byla úspěšně zálohována do souboru kopie.dtb");
     EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Zálohováno");
     // The copy holds the change; the current file, its name and the modified flag stay.
     TNMediaList kopie;
@@ -410,7 +418,8 @@ TEST_F(DatabazeTest, ContactsCommands) {
     // One-off backup, then a restore: no file name, modified.
     rec.setNextFileName(data / "zaloha.dat");
     g().ZalohujKontaktyPrikaz();
-    EXPECT_EQ(rec.zpravy.back().TextUtf8(), "Databáze kontaktů byla úspěšně zálohována do souboru zaloha.dat");
+    EXPECT_EQ(rec.zpravy.back().TextUtf8(),
+              "Databáze kontaktů byla úspěšně zálohována do souboru zaloha.dat");
     EXPECT_EQ(g().CestaZNastaveni("SouborKontakty"), data / "k.dat");
     beh->kontakty.Pridej("Eva");
     beh->kontakty.Zmeneno = true;

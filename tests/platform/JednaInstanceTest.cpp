@@ -17,7 +17,8 @@ std::string g_self;
 
 std::set<std::string> Obsah(const std::string& slozka) {
     std::set<std::string> s;
-    for (const auto& e : fs::directory_iterator(slozka)) s.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(slozka))
+        s.insert(e.path().filename().string());
     return s;
 }
 

@@ -24,12 +24,14 @@ struct Vysledek {
 
 Vysledek Spust(const TempDir& d, const std::string& argumenty) {
     const std::string out = d / "stdout.txt", err = d / "stderr.txt";
-    const std::string prikaz = std::string("ASAN_OPTIONS=detect_leaks=0 '") + KATALIX_TOOL + "' " + argumenty +
-                               " < /dev/null > '" + out + "' 2> '" + err + "'";
+    const std::string prikaz = std::string("ASAN_OPTIONS=detect_leaks=0 '") + KATALIX_TOOL + "' " +
+                               argumenty + " < /dev/null > '" + out + "' 2> '" + err + "'";
     const int st = std::system(prikaz.c_str());
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadFile(out), ReadFile(err)};
 }
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
 } // namespace
 
 TEST(ToolOstatni, ContactsInfoCheckAndExport) {
@@ -67,7 +69,8 @@ TEST(ToolOstatni, ContactsInfoCheckAndExport) {
     ASSERT_EQ(csv.rc, 0);
     // A header and one row per contact; quoted where needed; group names.
     size_t radku = 0;
-    for (size_t p = 0; (p = csv.out.find("\r\n", p)) != std::string::npos; p += 2) ++radku;
+    for (size_t p = 0; (p = csv.out.find("\r\n", p)) != std::string::npos; p += 2)
+        ++radku;
     EXPECT_EQ(radku, 3u);
     EXPECT_NE(csv.out.find("\"Novák, \"\"Jan\"\"\""), std::string::npos);
     EXPECT_NE(csv.out.find("Rodina; Konkurenti"), std::string::npos);
@@ -88,7 +91,7 @@ TEST(ToolOstatni, UsersAndSettingsNeverShowSecrets) {
     TNUzivatele u;
     u.ZajistiVychoziUcet();
     u.PridejUzivatele("eva", "Eva", "", "", false, true);
-    u[1].Heslo.Nastav("plainSecret1"); // an old clear value
+    u[1].Heslo.Nastav("plainSecret1");      // an old clear value
     ASSERT_TRUE(u.UlozSoubor(d / "u.dat")); // writing replaces it by a verifier
     const auto uj = Spust(d, "export --format json " + Q(d / "u.dat"));
     ASSERT_EQ(uj.rc, 0) << uj.err;
@@ -101,7 +104,8 @@ TEST(ToolOstatni, UsersAndSettingsNeverShowSecrets) {
     w.Hlavicka("Tarq_UsersFile", 1);
     w.Num32(0);
     w.Num32(1);
-    for (const char* t : {"ota", "Ota", "plainSecret2", ""}) w.Text(std::string_view(t), 1);
+    for (const char* t : {"ota", "Ota", "plainSecret2", ""})
+        w.Text(std::string_view(t), 1);
     w.Flag(false);
     w.Flag(true);
     w.Num32(-1);
