@@ -85,6 +85,8 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
     TNMediaList& m = *Data().media;
     TNSetup& s = *Data().setup;
     m.OtevreniSelhalo = false;
+    // In flash-disk mode the covers folder lies in the user's data folder.
+    m.DatovaSlozkaPrenosna = RezimFlashDisku() ? Data().common->NastavDatovouSlozku() : std::string();
     std::string soubor = jmeno;
     if (pamatovat && RezimFlashDisku()) {
         const std::string p = PrenosnaCesta(jmeno);
