@@ -19,7 +19,9 @@ namespace {
 const std::string kFiltrOtevreni = ZUtf8("Katalix|*.dtb|Všechny soubory|*.*");
 constexpr std::string_view kFiltrUlozeni = "Katalix|*.dtb";
 
-std::string Jmeno(const std::string& cesta) { return fs::path(cesta).filename().string(); }
+std::string Jmeno(const std::string& cesta) {
+    return fs::path(cesta).filename().string();
+}
 std::string Slozka(const std::string& cesta) {
     std::string s = fs::path(cesta).parent_path().string();
     if (s.empty()) s = ".";
@@ -32,15 +34,25 @@ void Chyba(const std::string& textUtf8, const char* titulekUtf8) {
 
 void ZpravaZapisu(const std::string& cil) {
     Chyba("Soubor \"" + cil +
-              "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu nebo nemáte právo zápisu do "
-              "dané složky.\n\nDoporučujeme uložit databázi do jiného souboru položkou menu Soubor - Uložit jako...",
+              "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu nebo nemáte právo "
+              "zápisu do "
+              "dané složky.\n\nDoporučujeme uložit databázi do jiného souboru položkou menu Soubor - Uložit "
+              "jako...",
           "Soubor nelze uložit");
 }
 
 // Copies every cover file named by a record from one folder to another; `prepsat` replaces
 // files that are there already.
-void KopirujObaly(TNCommon& c, const TNMediaList& m, const std::string& zdroj, const std::string& cil, bool prepsat) {
-    if (zdroj.empty() || cil.empty() || zdroj == cil) return;
+bool MaObaly(const TNMediaList& m) {
+    for (const auto& z : m.Zaznamy)
+        for (const auto& o : z->Obaly)
+            if (!o->Soubor.Prazdny()) return true;
+    return false;
+}
+
+void KopirujObaly(TNCommon& c, const TNMediaList& m, const std::string& zdroj, const std::string& cil,
+                  bool prepsat) {
+    if (zdroj.empty() || cil.empty() || zdroj == cil || !MaObaly(m)) return;
     std::error_code ec;
     fs::create_directories(cil, ec);
     for (const auto& z : m.Zaznamy)
@@ -59,8 +71,8 @@ std::string TNGlobal::SlozkaObalu() const {
     m.DatovaSlozkaPrenosna = RezimFlashDisku() ? Data().common->NastavDatovouSlozku() : std::string();
     if (!m.Soubor.empty()) return m.VratSlozkuObalu();
     // A catalogue without a file name keeps its covers beside the default catalogue of the user.
-    const std::string zaklad = m.DatovaSlozkaPrenosna.empty() ? Data().common->NastavDatovouSlozku()
-                                                                : m.DatovaSlozkaPrenosna;
+    const std::string zaklad =
+        m.DatovaSlozkaPrenosna.empty() ? Data().common->NastavDatovouSlozku() : m.DatovaSlozkaPrenosna;
     const std::string slozka = zaklad + "obaly_" + std::string(PrefixAplikace) + ".katalix.dtb/";
     std::error_code ec;
     fs::create_directories(slozka, ec);
@@ -73,6 +85,8 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
     TNMediaList& m = *Data().media;
     TNSetup& s = *Data().setup;
     m.OtevreniSelhalo = false;
+    // In flash-disk mode the covers folder lies in the user's data folder.
+    m.DatovaSlozkaPrenosna = RezimFlashDisku() ? Data().common->NastavDatovouSlozku() : std::string();
     std::string soubor = jmeno;
     if (pamatovat && RezimFlashDisku()) {
         const std::string p = PrenosnaCesta(jmeno);
@@ -81,8 +95,9 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
     bool vysledek = false;
     if (soubor.size() > 3 && Data().common->SouborExistuje(soubor)) {
         seam::HlavniOkno().ObnovSeznam(); // the list shows nothing while the catalogue is read
-        const std::string heslo = (s.JeNastaveno("PamatovatHesloDB") ? s.Text("ZapamatovaneHesloDB")
-                                                                     : s.Text("VlozeneHesloDB")).Str();
+        const std::string heslo =
+            (s.JeNastaveno("PamatovatHesloDB") ? s.Text("ZapamatovaneHesloDB") : s.Text("VlozeneHesloDB"))
+                .Str();
         s.NastavText("VlozeneHesloDB", "", TypText8);
         const VysledekOtevreni v = m.NactiSoubor(soubor, heslo);
         PosledniOtevreni = v;
@@ -111,14 +126,16 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
         case VysledekOtevreni::NelzeOtevrit:
             m.OtevreniSelhalo = true;
             Chyba("Soubor " + soubor +
-                      " se nepodařilo otevřít.\nOvěřte, že máte právo přístupu do složky.\nDatabázi můžete otevřít "
+                      " se nepodařilo otevřít.\nOvěřte, že máte právo přístupu do složky.\nDatabázi můžete "
+                      "otevřít "
                       "také přes menu Soubor.",
                   "Soubor nelze otevřít");
             break;
         case VysledekOtevreni::ChybnaVerze:
             m.OtevreniSelhalo = true;
             Chyba("Soubor " + soubor +
-                      " je chybné verze.\nSoubor nelze otevřít v této verzi programu.\nSoubor může být poškozen nebo "
+                      " je chybné verze.\nSoubor nelze otevřít v této verzi programu.\nSoubor může být "
+                      "poškozen nebo "
                       "používáte zastaralou verzi aplikace.",
                   "Soubor nelze otevřít");
             break;
@@ -133,16 +150,18 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
         }
         if (v != VysledekOtevreni::Ok && v != VysledekOtevreni::SpatneHeslo) {
             m.Vycisti();
+            m.OtevreniSelhalo = true;
         }
         if (v != VysledekOtevreni::SpatneHeslo && s.Cislo("PocetSpusteni") == 0 && m.Zaznamy.Pocet() == 0)
             PridejUkazkoveZaznamy();
     } else {
         PosledniOtevreni = VysledekOtevreni::NelzeOtevrit;
         if (s.JeNastaveno("PrvniSouborMediaListUspesneOtevren"))
-            seam::Okna().Zprava(ZUtf8("Soubor " + jmeno +
-                                      " se nepodařilo otevřít!\nPříkazem menu Soubor - Otevřít... otevřete jiný "
-                                      "soubor.\nNyní bude vytvořena nová databáze."),
-                                ZUtf8("Databázi nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
+            seam::Okna().Zprava(
+                ZUtf8("Soubor " + jmeno +
+                      " se nepodařilo otevřít!\nPříkazem menu Soubor - Otevřít... otevřete jiný "
+                      "soubor.\nNyní bude vytvořena nová databáze."),
+                ZUtf8("Databázi nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
         m.Vycisti();
         if (s.Cislo("PocetSpusteni") == 0 && m.Zaznamy.Pocet() == 0) PridejUkazkoveZaznamy();
         m.Upraveno = true;
@@ -209,8 +228,10 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
         ZpravaZapisu(cil);
         return false;
     }
-    const std::string staraSlozkaObalu = SlozkaObalu();
-    const std::string staryNazev = m.Soubor.empty() ? std::string(PrefixAplikace) + ".katalix.dtb" : Jmeno(m.Soubor);
+    // Covers folders are made only for a catalogue that has covers.
+    const std::string staraSlozkaObalu = MaObaly(m) ? SlozkaObalu() : std::string();
+    const std::string staryNazev =
+        m.Soubor.empty() ? std::string(PrefixAplikace) + ".katalix.dtb" : Jmeno(m.Soubor);
     bool ok;
     {
         auto zamek = m.ZamkniZaznamy();
@@ -230,14 +251,14 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
     if (pamatovat) {
         NastavCestu("SouborMediaList", cil);
         // Under a new name the covers go along into the new file's covers folder.
-        KopirujObaly(c, m, staraSlozkaObalu, SlozkaObalu(), false);
+        if (MaObaly(m)) KopirujObaly(c, m, staraSlozkaObalu, SlozkaObalu(), false);
     } else {
         // Every copy in one folder shares one covers folder named after the current catalogue.
         KopirujObaly(c, m, staraSlozkaObalu, Slozka(cil) + "obaly_" + staryNazev + "/", false);
     }
     if (m.PrenosnaCesta) {
         const std::string puvod = m.CestaPrenosna.Str();
-        const std::string cilObalu = SlozkaObalu();
+        const std::string cilObalu = MaObaly(m) ? SlozkaObalu() : std::string();
         for (const std::string& kandidat :
              {Slozka(puvod) + "obaly_" + staryNazev + "/", Slozka(puvod) + "obaly_" + Jmeno(puvod) + "/"})
             KopirujObaly(c, m, kandidat, cilObalu, true);
@@ -263,7 +284,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
     std::string slozka = CestaZNastaveni("SlozkaZalohovaniMediaListu");
     std::error_code ec;
     if (slozka.empty() || !fs::is_directory(slozka, ec)) {
-        vypni("Složka pro automatické zálohování databáze Katalix neexistuje!\nAutomatické zálohování bude nyní "
+        vypni("Složka pro automatické zálohování databáze Katalix neexistuje!\nAutomatické zálohování bude "
+              "nyní "
               "vypnuto.");
         return;
     }
@@ -277,10 +299,12 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
     {
         seam::BusyCursor busy;
         ok = Data().common->KopirujSoubor(soubor, slozka + buf + Jmeno(soubor));
-        if (ok) KopirujObaly(*Data().common, m, SlozkaObalu(), slozka + "obaly_" + Jmeno(m.Soubor) + "/", false);
+        if (ok && MaObaly(m))
+            KopirujObaly(*Data().common, m, SlozkaObalu(), slozka + "obaly_" + Jmeno(m.Soubor) + "/", false);
     }
     if (!ok)
-        vypni("Automatické zálohování databáze Katalix se nezdařilo!\nDisk může být plný nebo nemáte dostatečná "
+        vypni("Automatické zálohování databáze Katalix se nezdařilo!\nDisk může být plný nebo nemáte "
+              "dostatečná "
               "přístupová práva do složky pro zálohování.Automatické zálohování bude nyní vypnuto.");
 }
 
@@ -288,8 +312,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
 
 bool TNGlobal::ZeptejSeNaUlozeniDatabaze(std::string_view otazkaUtf8) {
     if (!Data().media->Upraveno) return true;
-    const std::string otazka = otazkaUtf8.empty() ? "Databáze byla změněna.\nPřejete si soubor uložit?"
-                                                  : std::string(otazkaUtf8);
+    const std::string otazka =
+        otazkaUtf8.empty() ? "Databáze byla změněna.\nPřejete si soubor uložit?" : std::string(otazkaUtf8);
     const auto o = seam::Okna().Zprava(ZUtf8(otazka), ZUtf8("Uložení databáze"), seam::Ikona::Otazka,
                                        seam::Tlacitka::AnoNeZrusit);
     if (o == seam::Odpoved::Zrusit) return false;
@@ -343,9 +367,11 @@ void TNGlobal::ZalohujDatabaziPrikaz() {
     TNDatumCas dnes;
     dnes.NastavTed();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic), unsigned(dnes.Den));
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic),
+                  unsigned(dnes.Den));
     const std::string navrh = "Záloha " + std::string(buf) + Jmeno(CestaZNastaveni("SouborMediaList"));
-    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat databázi Katalix..."), kFiltrUlozeni, false, navrh, "dtb")) return;
+    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat databázi Katalix..."), kFiltrUlozeni, false, navrh, "dtb"))
+        return;
     bool ok;
     {
         seam::BusyCursor busy;
@@ -358,8 +384,10 @@ void TNGlobal::ZalohujDatabaziPrikaz() {
 }
 
 void TNGlobal::ObnovDatabaziPrikaz() {
-    if (!ZeptejSeNaUlozeniDatabaze("Právě otevřená databáze byla změněna.\nPřejete si soubor uložit?")) return;
-    if (!VyberSouborProOtevreni(ZUtf8("Obnovit databázi Katalix..."), kFiltrOtevreni, false, "", "dtb")) return;
+    if (!ZeptejSeNaUlozeniDatabaze("Právě otevřená databáze byla změněna.\nPřejete si soubor uložit?"))
+        return;
+    if (!VyberSouborProOtevreni(ZUtf8("Obnovit databázi Katalix..."), kFiltrOtevreni, false, "", "dtb"))
+        return;
     seam::BusyCursor busy;
     OtevriDatabazi(VybranySoubor.Cesta, false);
 }

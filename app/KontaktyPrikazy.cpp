@@ -17,14 +17,17 @@ namespace {
 constexpr std::string_view kFiltrUlozeni = "Kontakty|*.dat";
 const std::string kFiltrOtevreni = ZUtf8("Kontakty|*.dat|Všechny soubory|*.*");
 
-std::string Jmeno(const std::string& cesta) { return fs::path(cesta).filename().string(); }
+std::string Jmeno(const std::string& cesta) {
+    return fs::path(cesta).filename().string();
+}
 
 void ZpravaZapisu(const std::string& cesta) {
-    seam::Okna().Zprava(ZUtf8("Soubor \"" + cesta +
-                              "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu nebo nemáte "
-                              "právo zápisu do dané složky.\n\nDoporučujeme uložit kontakty do jiného souboru položkou "
-                              "menu Kontakty - Soubor kontaktů - Uložit jako..."),
-                        "Soubor nelze uložit", seam::Ikona::Chyba, seam::Tlacitka::Ok);
+    seam::Okna().Zprava(
+        ZUtf8("Soubor \"" + cesta +
+              "\" nelze otevřít pro zápis!\nDisk může být plný, chráněn proti zápisu nebo nemáte "
+              "právo zápisu do dané složky.\n\nDoporučujeme uložit kontakty do jiného souboru položkou "
+              "menu Kontakty - Soubor kontaktů - Uložit jako..."),
+        "Soubor nelze uložit", seam::Ikona::Chyba, seam::Tlacitka::Ok);
 }
 
 // A file of another kind or version leaves the address book as it was: say so.
@@ -38,8 +41,9 @@ void ZpravaCizihoSouboru(const TNKontakty& k, const std::string& cesta) {
 
 bool TNGlobal::ZeptejSeNaUlozeniKontaktu() {
     if (!Data().kontakty->Zmeneno) return true;
-    const auto o = seam::Okna().Zprava(ZUtf8("Kontakty byly změněny.\nPřejete si soubor uložit?"),
-                                       ZUtf8("Uložení kontaktů"), seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
+    const auto o =
+        seam::Okna().Zprava(ZUtf8("Kontakty byly změněny.\nPřejete si soubor uložit?"),
+                            ZUtf8("Uložení kontaktů"), seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
     if (o == seam::Odpoved::Zrusit) return false;
     // A save that did not happen (cancelled dialog, failed write) stops the command: nothing is lost.
     if (o == seam::Odpoved::Ano) return UlozKontaktyPrikaz();
@@ -104,9 +108,11 @@ void TNGlobal::ZalohujKontaktyPrikaz() {
     TNDatumCas dnes;
     dnes.NastavTed();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic), unsigned(dnes.Den));
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic),
+                  unsigned(dnes.Den));
     const std::string navrh = ZUtf8("Záloha ") + buf + Jmeno(CestaZNastaveni("SouborKontakty"));
-    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat kontakty..."), kFiltrUlozeni, false, DoUtf8(navrh), "dat")) return;
+    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat kontakty..."), kFiltrUlozeni, false, DoUtf8(navrh), "dat"))
+        return;
     bool ok;
     {
         seam::BusyCursor busy;
@@ -116,13 +122,15 @@ void TNGlobal::ZalohujKontaktyPrikaz() {
         ZpravaZapisu(VybranySoubor.Cesta);
         return;
     }
-    seam::Okna().Zprava(ZUtf8("Databáze kontaktů byla úspěšně zálohována do souboru " + Jmeno(VybranySoubor.Cesta)),
-                        ZUtf8("Zálohováno"), seam::Ikona::Zadna, seam::Tlacitka::Ok);
+    seam::Okna().Zprava(
+        ZUtf8("Databáze kontaktů byla úspěšně zálohována do souboru " + Jmeno(VybranySoubor.Cesta)),
+        ZUtf8("Zálohováno"), seam::Ikona::Zadna, seam::Tlacitka::Ok);
 }
 
 void TNGlobal::ObnovKontaktyPrikaz() {
     if (!ZeptejSeNaUlozeniKontaktu()) return;
-    if (!VyberSouborProOtevreni(ZUtf8("Obnovit kontakty ze zálohy..."), kFiltrOtevreni, false, "", "dat")) return;
+    if (!VyberSouborProOtevreni(ZUtf8("Obnovit kontakty ze zálohy..."), kFiltrOtevreni, false, "", "dat"))
+        return;
     bool ok;
     {
         seam::BusyCursor busy;

@@ -57,14 +57,16 @@ bool TNGlobal::FormCloseQuery() {
         std::string cil = m.Soubor;
         bool ulozit = true;
         if (cil.size() <= 3) {
-            const auto o = seam::Okna().Zprava(ZUtf8("Databáze není uložena.\nPřejete si ji uložit do souboru?"),
-                                               ZUtf8("Neuloženo"), seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
+            const auto o =
+                seam::Okna().Zprava(ZUtf8("Databáze není uložena.\nPřejete si ji uložit do souboru?"),
+                                    ZUtf8("Neuloženo"), seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
             if (o == seam::Odpoved::Zrusit) return false;
             ulozit = o == seam::Odpoved::Ano;
             if (ulozit) {
                 // Only a file the user chose: a cancelled dialog saves nothing and keeps the program open.
                 if (!VyberSouborProUlozeni(ZUtf8("Uložit databázi jako..."), "Katalix|*.dtb", true,
-                                           fs::path(CestaZNastaveni("SouborMediaList")).filename().string(), "dtb"))
+                                           fs::path(CestaZNastaveni("SouborMediaList")).filename().string(),
+                                           "dtb"))
                     return false;
                 cil = VybranySoubor.Cesta;
             }
@@ -75,9 +77,10 @@ bool TNGlobal::FormCloseQuery() {
                 seam::BusyCursor busy;
                 ok = UlozDatabazi(cil, true, true);
             }
-            if (!ok && !ZeptejSeNaUkonceni("Při ukládání datového souboru došlo k chybě a ukončením programu může "
-                                           "dojít ke ztrátě dat!\nOpravdu si přejete program ukončit bez uložení?\n"
-                                           "Doporučujeme zvolit NE a poté v menu Soubor příkaz Uložit jako..."))
+            if (!ok &&
+                !ZeptejSeNaUkonceni("Při ukládání datového souboru došlo k chybě a ukončením programu může "
+                                    "dojít ke ztrátě dat!\nOpravdu si přejete program ukončit bez uložení?\n"
+                                    "Doporučujeme zvolit NE a poté v menu Soubor příkaz Uložit jako..."))
                 return false;
         }
     }
@@ -104,10 +107,11 @@ bool TNGlobal::FormCloseQuery() {
                 seam::BusyCursor busy;
                 ok = k.UlozKontakty(cil, true);
             }
-            if (!ok && !ZeptejSeNaUkonceni("Při ukládání souboru kontaktů došlo k chybě a ukončením programu může "
-                                           "dojít ke ztrátě dat!\nOpravdu si přejete program ukončit bez uložení?\n"
-                                           "Doporučujeme zvolit NE a poté v menu Kontakty příkaz Soubor kontaktů - "
-                                           "Uložit jako..."))
+            if (!ok &&
+                !ZeptejSeNaUkonceni("Při ukládání souboru kontaktů došlo k chybě a ukončením programu může "
+                                    "dojít ke ztrátě dat!\nOpravdu si přejete program ukončit bez uložení?\n"
+                                    "Doporučujeme zvolit NE a poté v menu Kontakty příkaz Soubor kontaktů - "
+                                    "Uložit jako..."))
                 return false;
         }
     }

@@ -22,7 +22,9 @@ namespace {
 // The maker and year that close the window caption (a build setting).
 constexpr std::string_view kPriponaTitulku = " - Velmora 2008";
 
-int64_t SystemoveHodiny() { return int64_t(std::time(nullptr)); }
+int64_t SystemoveHodiny() {
+    return int64_t(std::time(nullptr));
+}
 } // namespace
 
 TNGlobal::TNGlobal(Objekty o) : o_(o) {
@@ -40,7 +42,8 @@ TNGlobal& TNGlobal::Globalni() {
 
 // ---- version and captions ----
 
-void TNGlobal::NastavVerzi(std::string_view nazev, int32_t hlavni, std::string_view pripona, int32_t vedlejsi) {
+void TNGlobal::NastavVerzi(std::string_view nazev, int32_t hlavni, std::string_view pripona,
+                           int32_t vedlejsi) {
     Nazev.Nastav(nazev);
     VerzeHlavni = hlavni;
     VerzeVedlejsi = vedlejsi;
@@ -77,7 +80,8 @@ void TNGlobal::NastavTitulky() const {
 
 // ---- tabs and status texts ----
 
-int32_t TNGlobal::PridejZalozku(std::string_view titulek, std::string_view stranka, std::string_view tlacitko) {
+int32_t TNGlobal::PridejZalozku(std::string_view titulek, std::string_view stranka,
+                                std::string_view tlacitko) {
     const int32_t i = Zalozky.Pridej();
     if (i < 0) return -1;
     Zalozky[i].Titulek.Nastav(titulek);
@@ -88,7 +92,8 @@ int32_t TNGlobal::PridejZalozku(std::string_view titulek, std::string_view stran
 
 void TNGlobal::AktivujZalozku(int32_t index) {
     if (index == -1) index = o_.setup->Cislo("PosledniSekce");
-    for (auto& z : Zalozky) z->Aktivni = false;
+    for (auto& z : Zalozky)
+        z->Aktivni = false;
     if (Zalozky.PlatnyIndex(index)) {
         Zalozky[index].Aktivni = true;
         seam::HlavniOkno().ZobrazStranku(Zalozky[index].Stranka.View());
@@ -107,8 +112,8 @@ void TNGlobal::NastavStavovyText(int32_t zalozka, std::string_view text) {
 
 // ---- information queue ----
 
-int32_t TNFrontaInformaci::Pridej(std::string_view text, std::string_view napoveda, bool unikatni, int32_t parametr,
-                                  int32_t druh) {
+int32_t TNFrontaInformaci::Pridej(std::string_view text, std::string_view napoveda, bool unikatni,
+                                  int32_t parametr, int32_t druh) {
     if (unikatni)
         for (int32_t i = 0; i < Pocet(); ++i)
             if (polozky_[size_t(i)].Druh == druh) return i;
@@ -137,8 +142,8 @@ void TNFrontaInformaci::Odeber(int32_t index) {
     if (index >= 0 && index < Pocet()) polozky_.erase(polozky_.begin() + index);
 }
 
-int32_t TNGlobal::PridejInformaci(std::string_view text, std::string_view napoveda, bool unikatni, int32_t parametr,
-                                  int32_t druh) {
+int32_t TNGlobal::PridejInformaci(std::string_view text, std::string_view napoveda, bool unikatni,
+                                  int32_t parametr, int32_t druh) {
     return Informace.Pridej(text, napoveda, unikatni, parametr, druh);
 }
 
@@ -158,16 +163,21 @@ void TNGlobal::VymazAktivniInformaci(int32_t index) {
 
 // ---- paths kept in the settings ----
 
-std::string TNGlobal::CestaZNastaveni(std::string_view klic) const { return DoUtf8(o_.setup->Text(klic).View()); }
+std::string TNGlobal::CestaZNastaveni(std::string_view klic) const {
+    return DoUtf8(o_.setup->Text(klic).View());
+}
 
 void TNGlobal::NastavCestu(std::string_view klic, const std::string& cesta) {
     o_.setup->NastavText(klic, ZUtf8(cesta), TypText16);
 }
 
-static std::string JmenoSouboru(const std::string& cesta) { return fs::path(cesta).filename().string(); }
+static std::string JmenoSouboru(const std::string& cesta) {
+    return fs::path(cesta).filename().string();
+}
 
 static std::string BezLomitka(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     return s;
 }
 
@@ -180,8 +190,9 @@ std::string TNGlobal::PrenosnaCesta(const std::string& cesta) const {
 
 // ---- the last file dialog ----
 
-static bool VyberSoubor(TNGlobal& g, TNSetup& setup, bool ulozit, std::string_view titulek, std::string_view filtr,
-                        const char* klic, const std::string& navrh, std::string_view pripona) {
+static bool VyberSoubor(TNGlobal& g, TNSetup& setup, bool ulozit, std::string_view titulek,
+                        std::string_view filtr, const char* klic, const std::string& navrh,
+                        std::string_view pripona) {
     seam::DialogSouboru d;
     d.ulozit = ulozit;
     d.titulek = titulek;
@@ -199,14 +210,14 @@ static bool VyberSoubor(TNGlobal& g, TNSetup& setup, bool ulozit, std::string_vi
 
 bool TNGlobal::VyberSouborProUlozeni(std::string_view titulek, std::string_view filtr, bool hlavniSlozka,
                                      const std::string& navrh, std::string_view pripona) {
-    return VyberSoubor(*this, *o_.setup, true, titulek, filtr, hlavniSlozka ? "SaveDir" : "SaveZalohyDir", navrh,
-                       pripona);
+    return VyberSoubor(*this, *o_.setup, true, titulek, filtr, hlavniSlozka ? "SaveDir" : "SaveZalohyDir",
+                       navrh, pripona);
 }
 
 bool TNGlobal::VyberSouborProOtevreni(std::string_view titulek, std::string_view filtr, bool hlavniSlozka,
                                       const std::string& navrh, std::string_view pripona) {
-    return VyberSoubor(*this, *o_.setup, false, titulek, filtr, hlavniSlozka ? "OpenDir" : "OpenZalohyDir", navrh,
-                       pripona);
+    return VyberSoubor(*this, *o_.setup, false, titulek, filtr, hlavniSlozka ? "OpenDir" : "OpenZalohyDir",
+                       navrh, pripona);
 }
 
 // ---- registry ----
@@ -259,12 +270,15 @@ void TNGlobal::UlozRegistr() {
 
 // ---- portable mode ----
 
-bool TNGlobal::RezimFlashDisku() const { return o_.common->RezimFlashDisku; }
+bool TNGlobal::RezimFlashDisku() const {
+    return o_.common->RezimFlashDisku;
+}
 
 void TNGlobal::ZjistiFlashDisk() {
     o_.common->RezimFlashDisku = false;
     std::string data;
-    if (NactiCelySoubor(o_.common->NastavSlozkuProgramu() + "flashdisk.dat", data, 1 << 20) == VysledekCteni::Ok &&
+    if (NactiCelySoubor(o_.common->NastavSlozkuProgramu() + "flashdisk.dat", data, 1 << 20) ==
+            VysledekCteni::Ok &&
         !data.empty() && data[0] == 1)
         o_.common->RezimFlashDisku = true;
     seam::HlavniOkno().ZaskrtniMenu(seam::menu::FlashDisk, RezimFlashDisku());
@@ -273,11 +287,13 @@ void TNGlobal::ZjistiFlashDisk() {
 bool TNGlobal::UlozFlashDisk(bool zobrazitChyby) {
     const std::string program = o_.common->NastavSlozkuProgramu();
     const char bajt = RezimFlashDisku() ? 1 : 0;
-    if (ZapisAtomicky(program + "flashdisk.dat", std::string_view(&bajt, 1)) == VysledekZapisu::Ok) return true;
+    if (ZapisAtomicky(program + "flashdisk.dat", std::string_view(&bajt, 1)) == VysledekZapisu::Ok)
+        return true;
     if (zobrazitChyby)
-        seam::Chyba(ZUtf8("Do soubor \"flashdisk.dat\" se nepodařilo zapsat informaci o nastavení!\nBuď není tato "
-                          "instalace programu umístěna na flash disku nebo nemáte právo zapisovat instalační složky " +
-                          program + " nebo je disk plný."));
+        seam::Chyba(ZUtf8(
+            "Do soubor \"flashdisk.dat\" se nepodařilo zapsat informaci o nastavení!\nBuď není tato "
+            "instalace programu umístěna na flash disku nebo nemáte právo zapisovat instalační složky " +
+            program + " nebo je disk plný."));
     return false;
 }
 
@@ -286,10 +302,11 @@ void TNGlobal::mnuFlashDiskClick() {
     if (RezimFlashDisku()) {
         o_.common->RezimFlashDisku = false;
         if (UlozFlashDisk(true)) {
-            seam::Okna().Zprava(ZUtf8("Podpora flash disku byla vypnuta a veškerá data aplikace se nyní budou ukládat "
-                                      "do lokálních složek v tomto počítači.\nDoporučujeme ukončit a znovu spustit "
-                                      "aplikaci Katalix."),
-                                "Hotovo", seam::Ikona::Varovani, seam::Tlacitka::Ok);
+            seam::Okna().Zprava(
+                ZUtf8("Podpora flash disku byla vypnuta a veškerá data aplikace se nyní budou ukládat "
+                      "do lokálních složek v tomto počítači.\nDoporučujeme ukončit a znovu spustit "
+                      "aplikaci Katalix."),
+                "Hotovo", seam::Ikona::Varovani, seam::Tlacitka::Ok);
             zmena = true;
         } else {
             // The file still says portable: so does this run.
@@ -298,20 +315,25 @@ void TNGlobal::mnuFlashDiskClick() {
     } else {
         const std::string program = o_.common->NastavSlozkuProgramu();
         if (seam::Otazka(
-                ZUtf8("Po zaškrtnutí této volby budou veškerá data, které aplikace používá, ukládána do instalační "
-                      "složky aplikace, která je: " +
-                      program +
-                      "\nDo této složky tedy musíte mít právo zápisu a kapacita složky (flash disku) musí být "
-                      "dostatečná.\nFlash disk je pak možno přenášet mezi různými počítači bez nutnosti importu "
-                      "dat.\n\nPo úspěšném nastavení budete vyzváni k uložení datových souborů do nové složky.\n\n"
-                      "Opravdu si přejete nyní aktivovat podporu flash disku?"),
+                ZUtf8(
+                    "Po zaškrtnutí této volby budou veškerá data, které aplikace používá, ukládána do "
+                    "instalační "
+                    "složky aplikace, která je: " +
+                    program +
+                    "\nDo této složky tedy musíte mít právo zápisu a kapacita složky (flash disku) musí být "
+                    "dostatečná.\nFlash disk je pak možno přenášet mezi různými počítači bez nutnosti "
+                    "importu "
+                    "dat.\n\nPo úspěšném nastavení budete vyzváni k uložení datových souborů do nové "
+                    "složky.\n\n"
+                    "Opravdu si přejete nyní aktivovat podporu flash disku?"),
                 ZUtf8("Podpora přenosných flash disků"))) {
             o_.common->RezimFlashDisku = true;
             o_.common->RezimFlashDisku = UlozFlashDisk(true);
             if (RezimFlashDisku()) {
-                seam::Okna().Zprava(ZUtf8("Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
-                                          "ukončit a znovu spustit aplikaci Katalix."),
-                                    "Hotovo", seam::Ikona::Varovani, seam::Tlacitka::Ok);
+                seam::Okna().Zprava(
+                    ZUtf8("Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
+                          "ukončit a znovu spustit aplikaci Katalix."),
+                    "Hotovo", seam::Ikona::Varovani, seam::Tlacitka::Ok);
                 zmena = true;
             }
         }

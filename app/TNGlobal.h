@@ -27,7 +27,7 @@ struct TNZalozka {
 };
 
 class TNZalozky : public TNSeznam<TNZalozka> {
-public:
+  public:
     TNZalozky() { DalsiId = 0; }
 };
 
@@ -39,10 +39,11 @@ struct TNInformace {
 };
 
 class TNFrontaInformaci {
-public:
+  public:
     // Index of the new entry; with `unikatni` an entry of the same kind is returned instead.
     // -1 when the queue cannot grow.
-    int32_t Pridej(std::string_view text, std::string_view napoveda, bool unikatni, int32_t parametr, int32_t druh);
+    int32_t Pridej(std::string_view text, std::string_view napoveda, bool unikatni, int32_t parametr,
+                   int32_t druh);
     // The newest entry (largest time, the first of equal ones); -1 when empty.
     int32_t Nejnovejsi() const;
     void Odeber(int32_t index);
@@ -51,7 +52,7 @@ public:
     // Time source, replaceable by tests.
     int64_t (*Hodiny)() = nullptr;
 
-private:
+  private:
     std::vector<TNInformace> polozky_;
 };
 
@@ -63,7 +64,7 @@ struct HodnotyOkna {
 };
 
 class TNGlobal {
-public:
+  public:
     // The data objects of the process; the default instance uses the process-wide ones.
     struct Objekty {
         TNCommon* common;
@@ -81,9 +82,9 @@ public:
     TNString Nazev;
     int32_t VerzeHlavni = 0, VerzeVedlejsi = 0;
     TNString VerzePripona;
-    int32_t CisloVerze = 0;   // 107
-    std::string VerzeTecka;   // "1.07"
-    std::string VerzeCislo;   // "107"
+    int32_t CisloVerze = 0; // 107
+    std::string VerzeTecka; // "1.07"
+    std::string VerzeCislo; // "107"
     TNString TitulekProgramu(bool sVedlejsi, bool sPriponou) const;
     TNString TitulekOkna() const;
     void NastavTitulky() const;
@@ -193,7 +194,7 @@ public:
     // The product's home page (a build setting) and its discussion forum.
     std::string AdresaFora;
 
-private:
+  private:
     void AutomatickaZalohaDatabaze();
     Objekty o_;
     std::string hesloSoubor_;

@@ -4,9 +4,13 @@
 #include "app/TNCommon.h"
 #include "core/users/TNUzivatele.h"
 
-static std::string JmenoSouboru() { return std::string(PrefixAplikace) + ".users.dat"; }
+static std::string JmenoSouboru() {
+    return std::string(PrefixAplikace) + ".users.dat";
+}
 
-std::string SouborUzivatelu(TNCommon& c) { return c.NastavDatovouSlozku(true, false) + JmenoSouboru(); }
+std::string SouborUzivatelu(TNCommon& c) {
+    return c.NastavDatovouSlozku(true, false) + JmenoSouboru();
+}
 
 void InstalujUzivatele(TNCommon& c, TNUzivatele& u) {
     c.NactiUzivatele = [&u](const std::string& slozkaUsers) {
@@ -16,4 +20,6 @@ void InstalujUzivatele(TNCommon& c, TNUzivatele& u) {
     c.JmenoUzivatele = [&u] { return u.JmenoAktualniho(); };
 }
 
-bool UlozUzivatele(TNCommon& c, TNUzivatele& u) { return u.UlozSoubor(SouborUzivatelu(c)); }
+bool UlozUzivatele(TNCommon& c, TNUzivatele& u) {
+    return u.UlozSoubor(SouborUzivatelu(c));
+}

@@ -7,7 +7,8 @@
 #include "core/text/Cp1250.h"
 
 namespace {
-constexpr std::string_view kZnakyEmailu = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.@-";
+constexpr std::string_view kZnakyEmailu =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.@-";
 constexpr std::string_view kZnakyJmena = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
 constexpr std::string_view kZnakyHesla = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::string_view kVzor = "\nVzor e-mailové adresy: jan.novak@example.cz";
@@ -63,7 +64,8 @@ int TNCommon::ZkontrolujEmail(const TNString& text, bool zprava) {
         zpravaUtf8 = "Zavináč (znak \"@\") nesmí být na konci e-mailové adresy!";
     } else if (ObsahujeNepovoleneZnaky(t, kZnakyEmailu)) {
         kod = -6;
-        zpravaUtf8 = "E-mailová adresa obsahuje nepovolené znaky!\n\nPovolené znaky jsou:\nabcdefghijklmnopqrstuvwxyz\n"
+        zpravaUtf8 = "E-mailová adresa obsahuje nepovolené znaky!\n\nPovolené znaky "
+                     "jsou:\nabcdefghijklmnopqrstuvwxyz\n"
                      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n0123456789\n@ _ . -\n";
     } else if (t.find('.', zavinac + 1) == std::string_view::npos) {
         kod = -7;
@@ -84,15 +86,18 @@ bool TNCommon::ZkontrolujEmailPole(const TNString& text, std::string_view ovlada
 
 bool TNCommon::ZkontrolujUzivatelskeJmeno(const TNString& t, std::string_view ovladac) {
     if (t.Delka() <= 2)
-        return ChybaPole("Uživatelské jméno je příliš krátké!\nMinimální délka Uživatelského jména jsou 3 znaky.",
-                         ovladac);
+        return ChybaPole(
+            "Uživatelské jméno je příliš krátké!\nMinimální délka Uživatelského jména jsou 3 znaky.",
+            ovladac);
     if (t.Delka() > 128)
-        return ChybaPole("Uživatelské jméno je příliš dlouhé!\nMaximální délka Uživatelského jména je 128 znaků.",
-                         ovladac);
+        return ChybaPole(
+            "Uživatelské jméno je příliš dlouhé!\nMaximální délka Uživatelského jména je 128 znaků.",
+            ovladac);
     if (ObsahujeNepovoleneZnaky(t.View(), kZnakyJmena))
-        return ChybaPole("Uživatelské jméno obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a "
-                         "čárek, čísla, podtržítko, pomlčka a tečka.",
-                         ovladac);
+        return ChybaPole(
+            "Uživatelské jméno obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a "
+            "čárek, čísla, podtržítko, pomlčka a tečka.",
+            ovladac);
     return true;
 }
 
@@ -106,21 +111,22 @@ bool TNCommon::ZkontrolujHeslo(const TNString& t, std::string_view ovladac) {
 
 bool TNCommon::ZkontrolujNoveHeslo(const TNString& t, std::string_view ovladac, const TNString& opakovani,
                                    std::string_view ovladacOpakovani) {
-    if (!ZkontrolujDelkuAZnaky(
-            t, ovladac,
-            {"Nové heslo je příliš krátké!\nMinimální délka hesla jsou 3 znaky.",
-             "Nové heslo je příliš dlouhé!\nMaximální délka hesla je 35 znaků.",
-             "Nové heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla."}))
+    if (!ZkontrolujDelkuAZnaky(t, ovladac,
+                               {"Nové heslo je příliš krátké!\nMinimální délka hesla jsou 3 znaky.",
+                                "Nové heslo je příliš dlouhé!\nMaximální délka hesla je 35 znaků.",
+                                "Nové heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez "
+                                "háčků a čárek a čísla."}))
         return false;
     if (!(t == opakovani))
-        return ChybaPole("Nové heslo a Nové heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Nové heslo "
-                         "(znovu)\" musí být shodný!",
-                         ovladacOpakovani);
+        return ChybaPole(
+            "Nové heslo a Nové heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Nové heslo "
+            "(znovu)\" musí být shodný!",
+            ovladacOpakovani);
     return true;
 }
 
-bool TNCommon::ZkontrolujHesloAOpakovani(const TNString& t, std::string_view ovladac, const TNString& opakovani,
-                                         std::string_view ovladacOpakovani) {
+bool TNCommon::ZkontrolujHesloAOpakovani(const TNString& t, std::string_view ovladac,
+                                         const TNString& opakovani, std::string_view ovladacOpakovani) {
     if (!ZkontrolujDelkuAZnaky(
             t, ovladac,
             {"Heslo je příliš krátké!\nMinimální délka hesla jsou 3 znaky.",
@@ -128,8 +134,9 @@ bool TNCommon::ZkontrolujHesloAOpakovani(const TNString& t, std::string_view ovl
              "Heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla."}))
         return false;
     if (!(t == opakovani))
-        return ChybaPole("Heslo a Heslo (znovu) nejsou stejná!\nObsah polí \"Heslo\" a \"Heslo (znovu)\" musí být "
-                         "shodný!",
-                         ovladacOpakovani);
+        return ChybaPole(
+            "Heslo a Heslo (znovu) nejsou stejná!\nObsah polí \"Heslo\" a \"Heslo (znovu)\" musí být "
+            "shodný!",
+            ovladacOpakovani);
     return true;
 }

@@ -15,7 +15,9 @@ struct JednaInstance::Data {
     std::unique_ptr<QLocalServer> server;
 };
 
-JednaInstance::JednaInstance(std::string nazev) : d_(std::make_unique<Data>()) { d_->nazev = std::move(nazev); }
+JednaInstance::JednaInstance(std::string nazev) : d_(std::make_unique<Data>()) {
+    d_->nazev = std::move(nazev);
+}
 
 JednaInstance::~JednaInstance() {
     d_->server.reset();

@@ -10,7 +10,7 @@
 namespace platforma {
 
 class JednaInstance {
-public:
+  public:
     explicit JednaInstance(std::string nazev = "Katalix");
     ~JednaInstance();
     JednaInstance(const JednaInstance&) = delete;
@@ -21,7 +21,7 @@ public:
     // raise its window, and the caller exits with code 0 without touching any file.
     bool Prvni(std::function<void()> zvednout);
 
-private:
+  private:
     struct Data;
     std::unique_ptr<Data> d_;
 };

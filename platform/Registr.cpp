@@ -13,11 +13,14 @@ struct Registr::Data {
 };
 
 Registr::Registr() : d_(std::make_unique<Data>()) {}
-Registr::~Registr() { Zavri(); }
+Registr::~Registr() {
+    Zavri();
+}
 
 std::string Registr::SouborKlice(const std::string& klic) {
     std::string relativni;
-    for (char c : klic) relativni += c == '\\' ? '/' : c;
+    for (char c : klic)
+        relativni += c == '\\' ? '/' : c;
     // A key never leaves the configuration folder.
     std::string vysledek = SlozkaKonfigurace();
     size_t i = 0;
@@ -46,7 +49,9 @@ void Registr::Zavri() {
     d_->s.reset();
 }
 
-bool Registr::Otevreno() const { return d_->s != nullptr; }
+bool Registr::Otevreno() const {
+    return d_->s != nullptr;
+}
 
 std::optional<std::string> Registr::CtiText(const std::string& nazev) const {
     if (!d_->s) return std::nullopt;

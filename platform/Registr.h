@@ -9,7 +9,7 @@
 namespace platforma {
 
 class Registr {
-public:
+  public:
     Registr();
     ~Registr();
     Registr(const Registr&) = delete;
@@ -28,7 +28,7 @@ public:
     // The file that holds the key.
     static std::string SouborKlice(const std::string& klic);
 
-private:
+  private:
     struct Data;
     std::unique_ptr<Data> d_;
 };

@@ -18,6 +18,7 @@
 #include "core/text/Cp1250.h"
 #include "core/text/Kolace.h"
 #include "tools/Export.h"
+#include "tools/OstatniSoubory.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ Inspect, check, export and convert Katalix data files. Options come before the f
 
 Commands:
   info FILE                  Tell which of the program's files FILE is (by its magic), its
-                             format version and, for a catalogue, its counts.
+                             format version and its counts.
   check [--password-stdin] FILE
                              Read a catalogue completely and report whether it is fine, of a
                              wrong version, damaged (and in which section), protected by a
@@ -49,6 +50,10 @@ Commands:
                              sets; the password verifier is left out. CSV holds one row per
                              record: the general fields and the names of its categories and
                              keywords (UTF-8, RFC 4180 quoting).
+  The contacts, users and settings files are read by check and export too: JSON holds every
+  stored field (contacts with their groups; accounts without their password verifiers;
+  settings with every protected value hidden); CSV holds one row per contact,
+  account or entry.
   convert [--password-stdin] IN OUT
                              Read a catalogue of any readable version and write it as the
                              current version (2) to OUT.
@@ -157,7 +162,7 @@ struct Druh {
 };
 const Druh kDruhy[] = {
     {"TarqMediaList", "catalogue", true},
-    {"TarqContacts", "contacts file", false},
+    {"TarqContacts", "contacts file", true},
     {"TarqMediaList_SetupFile", "settings file", false},
     {"Tarq_UsersFile", "users file", false},
     {"Tarq_AutoUpdate", "update state", false},
@@ -178,7 +183,11 @@ int Info(const Volby& v) {
         std::cout << "file: " << cesta << "\nkind: " << d.popis << "\nmagic: " << d.magic << "\nversion: " << verze
                   << "\n";
         if (d.druheCislo) std::cout << "application number: " << druhe << "\n";
-        if (std::strcmp(d.magic, "TarqMediaList") != 0) return kOk;
+        if (std::strcmp(d.magic, "TarqMediaList") != 0) {
+            const DruhSouboru druh = ZjistiDruh(data);
+            if (druh == DruhSouboru::Neznamy) return kOk; // the update state: header only
+            return InfoOstatni(druh, cesta, std::cout, std::cerr);
+        }
         TNMediaList k;
         const VysledekOtevreni res = k.NactiData(data, "");
         if (res == VysledekOtevreni::Ok) {
@@ -206,7 +215,20 @@ int Info(const Volby& v) {
     return kChybnaVerze;
 }
 
+// The kind of a readable file by its magic (Neznamy also when it cannot be read).
+DruhSouboru DruhCesty(const std::string& cesta) {
+    std::string data;
+    if (NactiCelySoubor(cesta, data) != VysledekCteni::Ok) return DruhSouboru::Neznamy;
+    return ZjistiDruh(data);
+}
+
+bool JeOstatni(DruhSouboru d) {
+    return d == DruhSouboru::Kontakty || d == DruhSouboru::Uzivatele || d == DruhSouboru::Nastaveni;
+}
+
 int Check(const Volby& v) {
+    if (const DruhSouboru d = DruhCesty(v.soubory[0]); JeOstatni(d))
+        return CheckOstatni(d, v.soubory[0], std::cout, std::cerr);
     TNMediaList k;
     const int rc = Otevri(v, v.soubory[0], k);
     if (rc != kOk) return rc;
@@ -216,6 +238,11 @@ int Check(const Volby& v) {
 }
 
 int Export(const Volby& v) {
+    if (const DruhSouboru d = DruhCesty(v.soubory[0]); JeOstatni(d)) {
+        const int rc = ExportOstatni(d, v.soubory[0], v.format, std::cout, std::cerr);
+        std::cout.flush();
+        return rc != kOk ? rc : std::cout ? kOk : kChyba;
+    }
     TNMediaList k;
     const int rc = Otevri(v, v.soubory[0], k);
     if (rc != kOk) return rc;

@@ -38,11 +38,12 @@ bool TNKontakt::Nacti(ByteReader& r) {
     r.Text16(Internet);
     r.Text8(ICQ);
     r.Text8(Skype);
-    for (TNString* t : {&KrestniJmeno, &DruheJmeno, &Prijmeni, &TitulyPred, &TitulyZa, &Ulice, &PSC, &Obec, &Okres,
-                        &Kraj, &Stat, &PevnaLinka, &Firma, &Pozice, &Obor, &TelefonFirmy})
+    for (TNString* t : {&KrestniJmeno, &DruheJmeno, &Prijmeni, &TitulyPred, &TitulyZa, &Ulice, &PSC, &Obec,
+                        &Okres, &Kraj, &Stat, &PevnaLinka, &Firma, &Pozice, &Obor, &TelefonFirmy})
         r.Text8(*t);
     r.Text16(InternetFirmy);
-    for (TNString* t : {&CisloPrukazu, &BankovniSpojeni, &Pomocne1, &Pomocne2, &Pomocne3}) r.Text8(*t);
+    for (TNString* t : {&CisloPrukazu, &BankovniSpojeni, &Pomocne1, &Pomocne2, &Pomocne3})
+        r.Text8(*t);
     r.Text16(Poznamka);
     r.Flag(RezervaFlag2);
     r.Flag(RezervaFlag3);
@@ -81,11 +82,13 @@ void TNKontakt::Zapis(ByteWriter& w) const {
     w.Text16(Internet);
     w.Text8(ICQ);
     w.Text8(Skype);
-    for (const TNString* t : {&KrestniJmeno, &DruheJmeno, &Prijmeni, &TitulyPred, &TitulyZa, &Ulice, &PSC, &Obec,
-                              &Okres, &Kraj, &Stat, &PevnaLinka, &Firma, &Pozice, &Obor, &TelefonFirmy})
+    for (const TNString* t :
+         {&KrestniJmeno, &DruheJmeno, &Prijmeni, &TitulyPred, &TitulyZa, &Ulice, &PSC, &Obec, &Okres, &Kraj,
+          &Stat, &PevnaLinka, &Firma, &Pozice, &Obor, &TelefonFirmy})
         w.Text8(*t);
     w.Text16(InternetFirmy);
-    for (const TNString* t : {&CisloPrukazu, &BankovniSpojeni, &Pomocne1, &Pomocne2, &Pomocne3}) w.Text8(*t);
+    for (const TNString* t : {&CisloPrukazu, &BankovniSpojeni, &Pomocne1, &Pomocne2, &Pomocne3})
+        w.Text8(*t);
     w.Text16(Poznamka);
     w.Flag(RezervaFlag2);
     w.Flag(RezervaFlag3);
@@ -113,7 +116,8 @@ void TNSkupinyKontaktu::VychoziSkupiny() {
 
 int32_t TNSkupinyKontaktu::NovaSkupina(int32_t barva, std::string_view popis, std::string_view nazev) {
     int32_t id = 0;
-    while (IndexPodleId(id) >= 0) ++id;
+    while (IndexPodleId(id) >= 0)
+        ++id;
     const int32_t i = Pridej();
     if (i < 0) return -1;
     TNSkupinaKontaktu& s = (*this)[i];
@@ -134,13 +138,15 @@ bool operator==(const TNIndexySkupin& a, const TNIndexySkupin& b) {
 }
 
 void VyberVse(TNIndexySkupin& vyber, bool hodnota) {
-    for (auto& e : vyber) e->Vybrano = hodnota;
+    for (auto& e : vyber)
+        e->Vybrano = hodnota;
     vyber.Nezarazene = hodnota;
 }
 
 int32_t PocetVybranych(const TNIndexySkupin& vyber) {
     int32_t k = 0;
-    for (const auto& e : vyber) k += e->Vybrano ? 1 : 0;
+    for (const auto& e : vyber)
+        k += e->Vybrano ? 1 : 0;
     return k;
 }
 
@@ -164,7 +170,8 @@ bool TNKontakty::PrestavKontakty(TNIndexyKontaktu& seznam, const TNIndexySkupin&
     const int32_t k = PocetVybranych(vyber);
     int32_t n = 0;
     if (k == vyber.Pocet()) {
-        for (int32_t i = 0; i < Pocet(); ++i) seznam.Polozky[size_t(n++)] = i;
+        for (int32_t i = 0; i < Pocet(); ++i)
+            seznam.Polozky[size_t(n++)] = i;
     } else {
         for (int32_t i = 0; i < Pocet(); ++i) {
             const TNKontakt& c = (*this)[i];
@@ -193,7 +200,9 @@ TNKontakty& TNKontakty::Globalni() {
     return k;
 }
 
-TNSetup& TNKontakty::Setup() const { return Nastaveni ? *Nastaveni : TNSetup::Globalni(); }
+TNSetup& TNKontakty::Setup() const {
+    return Nastaveni ? *Nastaveni : TNSetup::Globalni();
+}
 
 void TNKontakty::Reset() {
     Vymaz();
@@ -223,7 +232,8 @@ int32_t TNKontakty::Pridej(std::string_view jmeno) {
 
 void TNKontakty::SmazKontakt(int32_t index) {
     if (!PlatnyIndex(index)) return;
-    for (auto& c : *this) c->KOdstraneni = false;
+    for (auto& c : *this)
+        c->KOdstraneni = false;
     (*this)[index].KOdstraneni = true;
     Zkompaktuj();
     // Compaction moves the last contact into the gap: sort again even when the order is unchanged.
@@ -243,11 +253,13 @@ void TNKontakty::SeradKontakty(int32_t rezim, bool sestupne) {
         // Stable, as the adjacent-swap passes: equal names keep their order.
         const TNKolace& k = TNKolace::Globalni();
         std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) {
-            return sestupne ? k.Porovnej(b->CeleJmeno, a->CeleJmeno) < 0 : k.Porovnej(a->CeleJmeno, b->CeleJmeno) < 0;
+            return sestupne ? k.Porovnej(b->CeleJmeno, a->CeleJmeno) < 0
+                            : k.Porovnej(a->CeleJmeno, b->CeleJmeno) < 0;
         });
     }
     ZobrazovaciIndex.resize(size_t(Pocet()));
-    for (int32_t i = 0; i < Pocet(); ++i) ZobrazovaciIndex[size_t(i)] = i;
+    for (int32_t i = 0; i < Pocet(); ++i)
+        ZobrazovaciIndex[size_t(i)] = i;
     RezimProvedeny = rezim;
     SestupneProvedeno = sestupne;
     SeznamZmenen = false;
@@ -261,8 +273,8 @@ TNKontakty::Cteni TNKontakty::NactiZDat(std::string_view data) {
     if (r.Hlavicka(kMagic, &druhe) != kVerze) return Cteni::JinyFormat;
     Reset();
     int32_t n = 0, pocetSkupin = 0;
-    bool ok = r.Text8(IdentifikatorAplikace) && r.Num32(n) && r.Pocet(pocetSkupin, TNSkupinaKontaktu::kMinVelikost) &&
-              Skupiny.Zmen(pocetSkupin);
+    bool ok = r.Text8(IdentifikatorAplikace) && r.Num32(n) &&
+              r.Pocet(pocetSkupin, TNSkupinaKontaktu::kMinVelikost) && Skupiny.Zmen(pocetSkupin);
     for (int32_t i = 0; ok && i < pocetSkupin; ++i) {
         TNSkupinaKontaktu& s = Skupiny[i];
         ok = r.Num32(s.Id) && r.Num32(s.Barva) && r.Text8(s.Nazev) && r.Text16(s.Popis);
@@ -272,7 +284,8 @@ TNKontakty::Cteni TNKontakty::NactiZDat(std::string_view data) {
     const uint64_t rozsireni = (ok && RozsireniFlag > 0) ? uint32_t(RozsireniVelikost) : 0;
     const uint64_t naKontakt = TNKontakt::kMinVelikost + rozsireni;
     ok = ok && n >= 0 && uint64_t(n) * naKontakt <= r.Zbyva() && Zmen(n);
-    for (int32_t i = 0; ok && i < n; ++i) ok = (*this)[i].Nacti(r) && (rozsireni == 0 || r.Preskoc(rozsireni));
+    for (int32_t i = 0; ok && i < n; ++i)
+        ok = (*this)[i].Nacti(r) && (rozsireni == 0 || r.Preskoc(rozsireni));
     if (!ok) {
         Reset();
         return Cteni::Poskozeny;
@@ -298,7 +311,8 @@ std::string TNKontakty::ZapisDoDat() const {
     // No extension bytes are ever written.
     w.Num32(0);
     w.Num32(0);
-    for (const auto& c : *this) c->Zapis(w);
+    for (const auto& c : *this)
+        c->Zapis(w);
     return w.Vezmi();
 }
 
@@ -333,10 +347,11 @@ bool TNKontakty::NactiKontakty(const std::string& puvodni, bool pracovni) {
     PosledniCteni = vysledek;
     const bool poskozeny = existuje;
     if (poskozeny || setup.JeNastaveno("PrvniSouborKontaktyUspesneOtevren")) {
-        seam::Okna().Zprava(ZUtf8("Soubor kontaktů \"" + cesta +
-                                  "\" se nepodařilo otevřít!\nPříkazem menu Kontakty - Otevřít soubor... otevřete "
-                                  "jiný soubor.\nNyní bude vytvořena nová databáze kontaktů."),
-                            ZUtf8("Kontakty nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
+        seam::Okna().Zprava(
+            ZUtf8("Soubor kontaktů \"" + cesta +
+                  "\" se nepodařilo otevřít!\nPříkazem menu Kontakty - Otevřít soubor... otevřete "
+                  "jiný soubor.\nNyní bude vytvořena nová databáze kontaktů."),
+            ZUtf8("Kontakty nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
     }
     if (poskozeny && pracovni) setup.NastavText("SouborKontakty", "", TypText16);
     Reset();
@@ -360,8 +375,8 @@ bool TNKontakty::UlozKontakty(const std::string& puvodni, bool pracovni) {
 
 std::string NazevAutomatickeZalohy(const TNDatumCas& t, std::string_view jmeno) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u%02u%02u_%02u%02u_", unsigned(t.Rok), unsigned(t.Mesic), unsigned(t.Den),
-                  unsigned(t.Hodina), unsigned(t.Minuta));
+    std::snprintf(buf, sizeof buf, "%04u%02u%02u_%02u%02u_", unsigned(t.Rok), unsigned(t.Mesic),
+                  unsigned(t.Den), unsigned(t.Hodina), unsigned(t.Minuta));
     return buf + std::string(jmeno);
 }
 
@@ -375,7 +390,8 @@ void TNKontakty::AutomatickaZaloha(const std::string& cesta) {
     std::string slozka = DoUtf8(setup.Text("SlozkaZalohovaniKontaktu").View());
     std::error_code ec;
     if (slozka.empty() || !fs::is_directory(slozka, ec)) {
-        vypni("Složka pro automatické zálohování kontaktů neexistuje!\nAutomatické zálohování bude nyní vypnuto.");
+        vypni("Složka pro automatické zálohování kontaktů neexistuje!\nAutomatické zálohování bude nyní "
+              "vypnuto.");
         return;
     }
     if (slozka.back() != '/') slozka += '/';
@@ -386,9 +402,11 @@ void TNKontakty::AutomatickaZaloha(const std::string& cesta) {
     {
         seam::BusyCursor busy;
         std::string data;
-        ok = NactiCelySoubor(cesta, data) == VysledekCteni::Ok && ZapisAtomicky(cil, data) == VysledekZapisu::Ok;
+        ok = NactiCelySoubor(cesta, data) == VysledekCteni::Ok &&
+             ZapisAtomicky(cil, data) == VysledekZapisu::Ok;
     }
     if (!ok)
-        vypni("Automatické zálohování kontaktů se nezdařilo!\nDisk může být plný nebo nemáte dostatečná přístupová "
+        vypni("Automatické zálohování kontaktů se nezdařilo!\nDisk může být plný nebo nemáte dostatečná "
+              "přístupová "
               "práva do složky pro zálohování.Automatické zálohování bude nyní vypnuto.");
 }

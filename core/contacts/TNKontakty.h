@@ -60,16 +60,16 @@ struct TNKontakt {
 
 struct TNSkupinaKontaktu {
     int32_t Id = 0;
-    int32_t Cislo = -1;            // runtime number, not stored
-    int32_t Barva = 0x00FFFFFF;    // colour value: red, green, blue in the low three bytes
-    TNString Nazev;                // up to 100 characters
-    TNString Popis;                // up to 100 characters
+    int32_t Cislo = -1;         // runtime number, not stored
+    int32_t Barva = 0x00FFFFFF; // colour value: red, green, blue in the low three bytes
+    TNString Nazev;             // up to 100 characters
+    TNString Popis;             // up to 100 characters
     static constexpr size_t kMinVelikost = 11;
 };
 
 // Groups have no identifier counter: a new group takes the smallest free identifier.
 class TNSkupinyKontaktu : public TNSeznam<TNSkupinaKontaktu> {
-public:
+  public:
     void VychoziSkupiny();
     int32_t NovaSkupina(int32_t barva, std::string_view popis, std::string_view nazev);
     int32_t IndexSkupiny(int32_t id) const { return IndexPodleId(id); }
@@ -83,7 +83,7 @@ struct TNIndexSkupin {
 };
 
 class TNIndexySkupin : public TNSeznam<TNIndexSkupin> {
-public:
+  public:
     bool Prestavit = true;   // rebuild the entries from the groups list
     bool Nezarazene = false; // contacts without any group are included
     friend bool operator==(const TNIndexySkupin& a, const TNIndexySkupin& b);
@@ -103,7 +103,7 @@ struct TNIndexyKontaktu {
 class TNSetup;
 
 class TNKontakty : public TNSeznam<TNKontakt> {
-public:
+  public:
     static constexpr std::string_view kMagic = "TarqContacts";
     static constexpr uint16_t kVerze = 1;
     static constexpr uint16_t kIdAplikace = 4;
@@ -156,7 +156,7 @@ public:
 
     static TNKontakty& Globalni();
 
-private:
+  private:
     TNSetup& Setup() const;
     std::string Cesta(const std::string& cesta, bool pracovni) const;
     void AutomatickaZaloha(const std::string& cesta);

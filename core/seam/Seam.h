@@ -17,12 +17,12 @@ enum class Odpoved { Ok, Ano, Ne, Zrusit };
 
 // A file dialog as the application asks for it.
 struct DialogSouboru {
-    bool ulozit = false;     // save dialog (asks before overwriting) or open dialog
-    std::string titulek;     // windows-1250
-    std::string filtr;       // "Popis|*.ext|Popis|*.*", windows-1250
-    std::string pripona;     // default extension without the dot
-    std::string navrh;       // proposed file name (no folder)
-    std::string slozka;      // start folder; empty = the dialog's own choice
+    bool ulozit = false; // save dialog (asks before overwriting) or open dialog
+    std::string titulek; // windows-1250
+    std::string filtr;   // "Popis|*.ext|Popis|*.*", windows-1250
+    std::string pripona; // default extension without the dot
+    std::string navrh;   // proposed file name (no folder)
+    std::string slozka;  // start folder; empty = the dialog's own choice
 };
 
 struct VybranySoubor {
@@ -31,24 +31,31 @@ struct VybranySoubor {
 };
 
 class IOkna {
-public:
+  public:
     virtual ~IOkna() = default;
     // A modal message box; returns the button the user chose.
-    virtual Odpoved Zprava(std::string_view text, std::string_view titulek, Ikona ikona, Tlacitka tlacitka) = 0;
+    virtual Odpoved Zprava(std::string_view text, std::string_view titulek, Ikona ikona,
+                           Tlacitka tlacitka) = 0;
     // Asks the windows to put the focus into the named control after a message.
     virtual void Zamer(std::string_view ovladac) { (void)ovladac; }
     // The busy (hourglass) cursor; calls nest.
     virtual void Zaneprazdneno(bool zapnout) { (void)zapnout; }
     // The open or save dialog; nothing when the user cancelled.
-    virtual std::optional<VybranySoubor> VyberSoubor(const DialogSouboru& d) { (void)d; return std::nullopt; }
+    virtual std::optional<VybranySoubor> VyberSoubor(const DialogSouboru& d) {
+        (void)d;
+        return std::nullopt;
+    }
     // The folder dialog; nothing when the user cancelled.
     virtual std::optional<std::string> VyberSlozku(std::string_view titulek, const std::string& slozka) {
-        (void)titulek; (void)slozka;
+        (void)titulek;
+        (void)slozka;
         return std::nullopt;
     }
     // Opens the universal dialog modally on the named page; true when the page was confirmed.
     virtual bool OtevriStranku(std::string_view stranka, int32_t index, int32_t argument) {
-        (void)stranka; (void)index; (void)argument;
+        (void)stranka;
+        (void)index;
+        (void)argument;
         return false;
     }
 };
@@ -64,22 +71,35 @@ inline constexpr std::string_view Aktualizace = "mnuPovolitAutomatickouAktualiza
 
 // The main window's operations that the application drives.
 class IHlavniOkno {
-public:
+  public:
     virtual ~IHlavniOkno() = default;
     // Rebuilds the catalogue list of the current tab (ObnovSeznam) and the preview.
     virtual void ObnovSeznam() {}
     virtual void ObnovNahled() {}
     // Status bar: the current tab's text, the action, the version panel, the on-line state.
     virtual void NastavStavovyText(std::string_view text) { (void)text; }
-    virtual void NastavAkci(std::string_view text, bool viditelna, int32_t ikona) { (void)text; (void)viditelna; (void)ikona; }
+    virtual void NastavAkci(std::string_view text, bool viditelna, int32_t ikona) {
+        (void)text;
+        (void)viditelna;
+        (void)ikona;
+    }
     virtual void NastavVerzi(bool viditelna) { (void)viditelna; }
-    virtual void NastavOnline(bool pripojeno, bool viditelne) { (void)pripojeno; (void)viditelne; }
+    virtual void NastavOnline(bool pripojeno, bool viditelne) {
+        (void)pripojeno;
+        (void)viditelne;
+    }
     // Information bar: show a queued entry (-2 the newest) or hide the bar.
     virtual void ZobrazInformaci(int32_t index) { (void)index; }
     virtual void SkryjInformace() {}
-    virtual void ZaskrtniMenu(std::string_view polozka, bool zaskrtnuto) { (void)polozka; (void)zaskrtnuto; }
+    virtual void ZaskrtniMenu(std::string_view polozka, bool zaskrtnuto) {
+        (void)polozka;
+        (void)zaskrtnuto;
+    }
     // The window caption and the heading over the side panel.
-    virtual void NastavTitulky(std::string_view titulekOkna, std::string_view nadpis) { (void)titulekOkna; (void)nadpis; }
+    virtual void NastavTitulky(std::string_view titulekOkna, std::string_view nadpis) {
+        (void)titulekOkna;
+        (void)nadpis;
+    }
     // Shows a page of the main notebook ("KatalixDVD").
     virtual void ZobrazStranku(std::string_view stranka) { (void)stranka; }
     // Applies the settings to the window (AktivujNastaveni).
@@ -90,7 +110,7 @@ public:
 
 // The main-thread dispatcher and the main window's timers.
 class IDispecer {
-public:
+  public:
     virtual ~IDispecer() = default;
     // Runs the work on the main thread and waits for it; false when refused (the program closes).
     virtual bool NaHlavnimVlakne(const std::function<void()>& prace) {
@@ -98,16 +118,19 @@ public:
         return true;
     }
     // Enables or disables a timer of the main window by name ("timerHeslo", "timerStart" ...).
-    virtual void Casovac(std::string_view nazev, bool zapnout) { (void)nazev; (void)zapnout; }
+    virtual void Casovac(std::string_view nazev, bool zapnout) {
+        (void)nazev;
+        (void)zapnout;
+    }
 };
 
 // Answers every question with its safe default and shows nothing: for tools without windows.
 class TicheOkno final : public IOkna {
-public:
+  public:
     Odpoved Zprava(std::string_view, std::string_view, Ikona, Tlacitka t) override {
         return (t == Tlacitka::Ok || t == Tlacitka::OkZrusit) ? Odpoved::Ok
-               : t == Tlacitka::AnoNeZrusit                  ? Odpoved::Zrusit
-                                                             : Odpoved::Ne;
+               : t == Tlacitka::AnoNeZrusit                   ? Odpoved::Zrusit
+                                                              : Odpoved::Ne;
     }
 };
 
@@ -119,7 +142,9 @@ inline IOkna*& AktualniOknoPtr() {
     static IOkna* aktualni = &Tiche();
     return aktualni;
 }
-inline IOkna& Okna() { return *AktualniOknoPtr(); }
+inline IOkna& Okna() {
+    return *AktualniOknoPtr();
+}
 // Installs the implementation (nullptr restores the silent one); returns the previous one.
 inline IOkna* NastavOkna(IOkna* okna) {
     IOkna* predchozi = AktualniOknoPtr();
@@ -135,7 +160,9 @@ inline IHlavniOkno*& AktualniHlavniOknoPtr() {
     static IHlavniOkno* aktualni = &ZadneHlavniOkno();
     return aktualni;
 }
-inline IHlavniOkno& HlavniOkno() { return *AktualniHlavniOknoPtr(); }
+inline IHlavniOkno& HlavniOkno() {
+    return *AktualniHlavniOknoPtr();
+}
 inline IHlavniOkno* NastavHlavniOkno(IHlavniOkno* okno) {
     IHlavniOkno* predchozi = AktualniHlavniOknoPtr();
     AktualniHlavniOknoPtr() = okno ? okno : &ZadneHlavniOkno();
@@ -151,7 +178,9 @@ inline IDispecer*& AktualniDispecerPtr() {
     static IDispecer* aktualni = &PrimyDispecer();
     return aktualni;
 }
-inline IDispecer& Dispecer() { return *AktualniDispecerPtr(); }
+inline IDispecer& Dispecer() {
+    return *AktualniDispecerPtr();
+}
 inline IDispecer* NastavDispecer(IDispecer* d) {
     IDispecer* predchozi = AktualniDispecerPtr();
     AktualniDispecerPtr() = d ? d : &PrimyDispecer();
@@ -171,7 +200,7 @@ inline bool Otazka(std::string_view text, std::string_view titulek) {
 }
 
 class BusyCursor {
-public:
+  public:
     BusyCursor() { Okna().Zaneprazdneno(true); }
     ~BusyCursor() { Okna().Zaneprazdneno(false); }
     BusyCursor(const BusyCursor&) = delete;

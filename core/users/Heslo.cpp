@@ -6,8 +6,9 @@ namespace heslo {
 
 namespace {
 bool Hash(std::string_view heslo, const unsigned char* sul, unsigned char* out) {
-    return crypto_pwhash(out, kDelkaHashe, heslo.data(), heslo.size(), sul, crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                         crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) == 0;
+    return crypto_pwhash(out, kDelkaHashe, heslo.data(), heslo.size(), sul,
+                         crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                         crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 } // namespace
 
@@ -28,7 +29,8 @@ std::string VytvorOverovac(std::string_view heslo) {
 bool Over(std::string_view ulozene, std::string_view zadane) {
     if (ulozene.empty()) return zadane.empty();
     if (!JeOverovac(ulozene)) {
-        return ulozene.size() == zadane.size() && sodium_memcmp(ulozene.data(), zadane.data(), zadane.size()) == 0;
+        return ulozene.size() == zadane.size() &&
+               sodium_memcmp(ulozene.data(), zadane.data(), zadane.size()) == 0;
     }
     const std::string_view hex = ulozene.substr(1);
     if (hex.size() != 2 * (kDelkaSoli + kDelkaHashe) || sodium_init() < 0) return false;

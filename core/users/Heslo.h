@@ -15,6 +15,8 @@ std::string VytvorOverovac(std::string_view heslo);
 // Whether the typed text matches the stored value (a verifier, or an old clear value compared
 // byte for byte); an empty stored value matches only an empty text.
 bool Over(std::string_view ulozene, std::string_view zadane);
-inline bool JeOverovac(std::string_view ulozene) { return !ulozene.empty() && ulozene.front() == '$'; }
+inline bool JeOverovac(std::string_view ulozene) {
+    return !ulozene.empty() && ulozene.front() == '$';
+}
 
 } // namespace heslo

@@ -54,7 +54,8 @@ bool TNUzivatele::NactiSoubor(const std::string& cesta) {
     }
     Vymaz();
     if (!Zmen(n)) return false;
-    for (int32_t i = 0; i < n; ++i) (*this)[i] = std::move(ucty[size_t(i)]);
+    for (int32_t i = 0; i < n; ++i)
+        (*this)[i] = std::move(ucty[size_t(i)]);
     Aktualni = aktualni;
     CisloInstalace = instalace;
     Nacteno = true;
@@ -80,7 +81,8 @@ bool TNUzivatele::UlozSoubor(const std::string& cesta) {
     w.Num32(CisloInstalace);
     if (poskozeny_ && poskozenaCesta_ == cesta) {
         // Keep the damaged file beside the new one; if that is impossible, write nothing.
-        if (!LzeZapsat(cesta) || std::rename(cesta.c_str(), (cesta + ".poskozeny").c_str()) != 0) return false;
+        if (!LzeZapsat(cesta) || std::rename(cesta.c_str(), (cesta + ".poskozeny").c_str()) != 0)
+            return false;
         poskozeny_ = false;
     }
     return ZapisAtomicky(cesta, w.Data()) == VysledekZapisu::Ok;
@@ -100,8 +102,9 @@ void TNUzivatele::ZajistiVychoziUcet() {
     Nacteno = true;
 }
 
-int32_t TNUzivatele::PridejUzivatele(std::string_view jmeno, std::string_view celeJmeno, std::string_view heslo_,
-                                     std::string_view navod, bool pamatovat, bool autologin) {
+int32_t TNUzivatele::PridejUzivatele(std::string_view jmeno, std::string_view celeJmeno,
+                                     std::string_view heslo_, std::string_view navod, bool pamatovat,
+                                     bool autologin) {
     if (IndexUzivatele(jmeno) >= 0) return -2;
     const int32_t i = Pridej();
     if (i < 0) return -1;
@@ -116,7 +119,8 @@ int32_t TNUzivatele::PridejUzivatele(std::string_view jmeno, std::string_view ce
 }
 
 int32_t TNUzivatele::IndexUzivatele(std::string_view jmeno) const {
-    const std::string hledane = MalymiPismeny(jmeno.substr(0, std::min(jmeno.size(), size_t(kMaxDelkaJmena))));
+    const std::string hledane =
+        MalymiPismeny(jmeno.substr(0, std::min(jmeno.size(), size_t(kMaxDelkaJmena))));
     for (int32_t i = 0; i < Pocet(); ++i)
         if ((*this)[i].Nazev == hledane) return i;
     return -1;

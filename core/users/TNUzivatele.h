@@ -18,7 +18,7 @@ struct TNUzivatel {
 };
 
 class TNUzivatele : public TNSeznam<TNUzivatel> {
-public:
+  public:
     static constexpr std::string_view kMagic = "Tarq_UsersFile";
     static constexpr uint16_t kVerze = 1;
     static constexpr int32_t kMaxDelkaJmena = 128;
@@ -58,7 +58,7 @@ public:
 
     static TNUzivatele& Globalni();
 
-private:
+  private:
     bool poskozeny_ = false;
     std::string poskozenaCesta_;
 };

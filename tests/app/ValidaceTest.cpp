@@ -17,9 +17,11 @@ TEST(Validace, EmailCodesAndMessages) {
     const Pripad pripady[] = {
         {"", -1, "E-mailová adresa není zadána!"},
         {"jannovak.cz", -2,
-         "E-mailová adresa neobsahuje žádný zavináč (znak \"@\").\nKaždá e-mailová adresa musí obsahovat právě jeden zavináč."},
+         "E-mailová adresa neobsahuje žádný zavináč (znak \"@\").\nKaždá e-mailová adresa musí obsahovat "
+         "právě jeden zavináč."},
         {"jan@novak@x.cz", -3,
-         "E-mailová adresa obsahuje příliš mnoho zavináčů (znak \"@\").\nKaždá e-mailová adresa musí obsahovat právě jeden zavináč."},
+         "E-mailová adresa obsahuje příliš mnoho zavináčů (znak \"@\").\nKaždá e-mailová adresa musí "
+         "obsahovat právě jeden zavináč."},
         {"@novak.cz", -4, "Zavináč (znak \"@\") nesmí být na začátku e-mailové adresy!"},
         {"jan.novak@", -5, "Zavináč (znak \"@\") nesmí být na konci e-mailové adresy!"},
         {"jan@nov\xc3\xa1k.cz", -6,
@@ -27,7 +29,8 @@ TEST(Validace, EmailCodesAndMessages) {
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n0123456789\n@ _ . -\n"},
         {"jan novak@x.cz", -6, nullptr},
         {"jan@novak", -7,
-         "Za zavináčem (znak \"@\") není žádná tečka!\nKaždá e-mailová adresa musí za zavináčem obsahovat alespoň jednu tečku."},
+         "Za zavináčem (znak \"@\") není žádná tečka!\nKaždá e-mailová adresa musí za zavináčem obsahovat "
+         "alespoň jednu tečku."},
         {"jan@novak.cz", 1, nullptr},
         {".jan..x@novak.", 1, nullptr}, // dots are not checked further
     };
@@ -56,13 +59,21 @@ TEST(Validace, EmailCodesAndMessages) {
 }
 
 TEST(Validace, UserNameLengthsAndCharacters) {
-    const std::string kratke = "Uživatelské jméno je příliš krátké!\nMinimální délka Uživatelského jména jsou 3 znaky.";
-    const std::string dlouhe = "Uživatelské jméno je příliš dlouhé!\nMaximální délka Uživatelského jména je 128 znaků.";
-    const std::string znaky = "Uživatelské jméno obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a "
-                              "čárek, čísla, podtržítko, pomlčka a tečka.";
+    const std::string kratke =
+        "Uživatelské jméno je příliš krátké!\nMinimální délka Uživatelského jména jsou 3 znaky.";
+    const std::string dlouhe =
+        "Uživatelské jméno je příliš dlouhé!\nMaximální délka Uživatelského jména je 128 znaků.";
+    const std::string znaky =
+        "Uživatelské jméno obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a "
+        "čárek, čísla, podtržítko, pomlčka a tečka.";
     const std::pair<std::string, std::string> pripady[] = {
-        {"ab", kratke},           {"abc", ""},           {std::string(128, 'a'), ""},
-        {std::string(129, 'a'), dlouhe}, {"jan_novak-1.x", ""}, {"jan novak", znaky}, {"jiří", znaky},
+        {"ab", kratke},
+        {"abc", ""},
+        {std::string(128, 'a'), ""},
+        {std::string(129, 'a'), dlouhe},
+        {"jan_novak-1.x", ""},
+        {"jan novak", znaky},
+        {"jiří", znaky},
     };
     for (const auto& [jmeno, zprava] : pripady) {
         SCOPED_TRACE(jmeno);
@@ -84,18 +95,21 @@ TEST(Validace, PasswordChecksOfTheThreePages) {
     struct Texty {
         std::string kratke, dlouhe, znaky, rozdilne;
     };
-    const Texty heslo{"Heslo je příliš krátké!\nMinimální délka Hesla jsou 3 znaky.",
-                      "Heslo je příliš dlouhé!\nMaximální délka Hesla je 35 znaků.",
-                      "Heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla.", ""};
-    const Texty nove{"Nové heslo je příliš krátké!\nMinimální délka hesla jsou 3 znaky.",
-                     "Nové heslo je příliš dlouhé!\nMaximální délka hesla je 35 znaků.",
-                     "Nové heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla.",
-                     "Nové heslo a Nové heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Nové heslo (znovu)\" "
-                     "musí být shodný!"};
-    const Texty opakovani{"Heslo je příliš krátké!\nMinimální délka hesla jsou 3 znaky.",
-                          "Heslo je příliš dlouhé!\nMaximální délka hesla je 35 znaků.",
-                          "Heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla.",
-                          "Heslo a Heslo (znovu) nejsou stejná!\nObsah polí \"Heslo\" a \"Heslo (znovu)\" musí být shodný!"};
+    const Texty heslo{
+        "Heslo je příliš krátké!\nMinimální délka Hesla jsou 3 znaky.",
+        "Heslo je příliš dlouhé!\nMaximální délka Hesla je 35 znaků.",
+        "Heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla.", ""};
+    const Texty nove{
+        "Nové heslo je příliš krátké!\nMinimální délka hesla jsou 3 znaky.",
+        "Nové heslo je příliš dlouhé!\nMaximální délka hesla je 35 znaků.",
+        "Nové heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla.",
+        "Nové heslo a Nové heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Nové heslo (znovu)\" "
+        "musí být shodný!"};
+    const Texty opakovani{
+        "Heslo je příliš krátké!\nMinimální délka hesla jsou 3 znaky.",
+        "Heslo je příliš dlouhé!\nMaximální délka hesla je 35 znaků.",
+        "Heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla.",
+        "Heslo a Heslo (znovu) nejsou stejná!\nObsah polí \"Heslo\" a \"Heslo (znovu)\" musí být shodný!"};
     enum Kontrola { Jedno, Nove, Opakovani };
     for (Kontrola k : {Jedno, Nove, Opakovani}) {
         const Texty& t = k == Jedno ? heslo : k == Nove ? nove : opakovani;
@@ -115,7 +129,7 @@ TEST(Validace, PasswordChecksOfTheThreePages) {
             SCOPED_TRACE(std::to_string(int(k)) + " " + p.heslo);
             Recorder rec;
             const TNString a(p.heslo), b(p.znovu);
-            const bool ok = k == Jedno ? TNCommon::ZkontrolujHeslo(a, "edit1")
+            const bool ok = k == Jedno  ? TNCommon::ZkontrolujHeslo(a, "edit1")
                             : k == Nove ? TNCommon::ZkontrolujNoveHeslo(a, "edit1", b, "edit2")
                                         : TNCommon::ZkontrolujHesloAOpakovani(a, "edit1", b, "edit2");
             EXPECT_EQ(ok, p.zprava.empty());

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 class KontaktyTest : public ::testing::Test {
-protected:
+  protected:
     TempDir d;
     TNSetup setup;
     TNKontakty k;
@@ -25,18 +25,49 @@ protected:
     }
     std::vector<std::string> Jmena() const {
         std::vector<std::string> v;
-        for (const auto& c : k) v.push_back(DoUtf8Jmeno(*c));
+        for (const auto& c : k)
+            v.push_back(DoUtf8Jmeno(*c));
         return v;
     }
     static std::string DoUtf8Jmeno(const TNKontakt& c) { return c.CeleJmeno.Str(); }
     void NaplnKontakt(TNKontakt& c, int n) {
         int i = 0;
-        for (TNString* t : {&c.RezervaText1, &c.MobilniTelefon, &c.MobilniTelefon2, &c.MobilniTelefon3, &c.Email,
-                            &c.Email2, &c.MobilniEmail, &c.Internet, &c.ICQ, &c.Skype, &c.KrestniJmeno, &c.DruheJmeno,
-                            &c.Prijmeni, &c.TitulyPred, &c.TitulyZa, &c.Ulice, &c.PSC, &c.Obec, &c.Okres, &c.Kraj,
-                            &c.Stat, &c.PevnaLinka, &c.Firma, &c.Pozice, &c.Obor, &c.TelefonFirmy, &c.InternetFirmy,
-                            &c.CisloPrukazu, &c.BankovniSpojeni, &c.Pomocne1, &c.Pomocne2, &c.Pomocne3, &c.Poznamka,
-                            &c.RezervaText2, &c.RezervaText3, &c.RezervaText4})
+        for (TNString* t : {&c.RezervaText1,
+                            &c.MobilniTelefon,
+                            &c.MobilniTelefon2,
+                            &c.MobilniTelefon3,
+                            &c.Email,
+                            &c.Email2,
+                            &c.MobilniEmail,
+                            &c.Internet,
+                            &c.ICQ,
+                            &c.Skype,
+                            &c.KrestniJmeno,
+                            &c.DruheJmeno,
+                            &c.Prijmeni,
+                            &c.TitulyPred,
+                            &c.TitulyZa,
+                            &c.Ulice,
+                            &c.PSC,
+                            &c.Obec,
+                            &c.Okres,
+                            &c.Kraj,
+                            &c.Stat,
+                            &c.PevnaLinka,
+                            &c.Firma,
+                            &c.Pozice,
+                            &c.Obor,
+                            &c.TelefonFirmy,
+                            &c.InternetFirmy,
+                            &c.CisloPrukazu,
+                            &c.BankovniSpojeni,
+                            &c.Pomocne1,
+                            &c.Pomocne2,
+                            &c.Pomocne3,
+                            &c.Poznamka,
+                            &c.RezervaText2,
+                            &c.RezervaText3,
+                            &c.RezervaText4})
             t->Nastav(Cz("pole ") + std::to_string(n) + "/" + std::to_string(i++) + Cz(" žluťoučký"));
         c.Pohlavi = 2;
         c.DatumNarozeni.Nastav(24, 12, 1970);
@@ -96,7 +127,8 @@ TEST_F(KontaktyTest, NewAddressBookRoundTripsWithTheDefaultGroups) {
 }
 
 TEST_F(KontaktyTest, EveryFieldIncludingReservedOnesRoundTrips) {
-    for (int n = 0; n < 3; ++n) NaplnKontakt(k[k.Pridej(Cz("Kontakt ") + std::to_string(n))], n);
+    for (int n = 0; n < 3; ++n)
+        NaplnKontakt(k[k.Pridej(Cz("Kontakt ") + std::to_string(n))], n);
     k.Skupiny.NovaSkupina(0x123456, Cz("popis skupiny"), Cz("Sousedé"));
     VychoziSloupceZobrazeni(k.Sloupce, 1);
     ASSERT_TRUE(k.UlozKontakty(d / "k.dat", true));
@@ -105,7 +137,8 @@ TEST_F(KontaktyTest, EveryFieldIncludingReservedOnesRoundTrips) {
     znovu.RezimTrideni = 1;
     ASSERT_TRUE(znovu.NactiKontakty(d / "k.dat", true));
     ASSERT_EQ(znovu.Pocet(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(StejneKontakty(k[i], znovu[i])) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(StejneKontakty(k[i], znovu[i])) << i;
     EXPECT_EQ(znovu.DalsiId, 4);
     EXPECT_EQ(znovu.Skupiny[5].Nazev.Str(), Cz("Sousedé"));
     EXPECT_EQ(znovu.Skupiny[5].Barva, 0x123456);
@@ -114,7 +147,8 @@ TEST_F(KontaktyTest, EveryFieldIncludingReservedOnesRoundTrips) {
 }
 
 TEST_F(KontaktyTest, ExtensionBytesAreSkippedAndNeverWritten) {
-    for (int n = 0; n < 2; ++n) NaplnKontakt(k[k.Pridej("X" + std::to_string(n))], n);
+    for (int n = 0; n < 2; ++n)
+        NaplnKontakt(k[k.Pridej("X" + std::to_string(n))], n);
     const std::string bez = k.ZapisDoDat();
     // Rebuild the file with extension flag 1, size 3 and three bytes after each contact.
     ByteWriter hlava;
@@ -180,11 +214,13 @@ TEST_F(KontaktyTest, ForeignFileChangesNothing) {
 }
 
 TEST_F(KontaktyTest, DamagedFileIsReportedReplacedByANewBookAndNotNamedForSaving) {
-    for (int n = 0; n < 2; ++n) NaplnKontakt(k[k.Pridej("X" + std::to_string(n))], n);
+    for (int n = 0; n < 2; ++n)
+        NaplnKontakt(k[k.Pridej("X" + std::to_string(n))], n);
     VychoziSloupceZobrazeni(k.Sloupce, 0);
     const std::string dobry = k.ZapisDoDat();
     std::vector<std::string> pripady;
-    for (size_t n = 18; n < dobry.size(); n += (n < 400 ? 1 : 37)) pripady.push_back(dobry.substr(0, n));
+    for (size_t n = 18; n < dobry.size(); n += (n < 400 ? 1 : 37))
+        pripady.push_back(dobry.substr(0, n));
     std::string obrovsky = dobry;
     obrovsky[19 + 9] = '\x7f'; // the contact count's high byte
     pripady.push_back(obrovsky);
@@ -198,9 +234,10 @@ TEST_F(KontaktyTest, DamagedFileIsReportedReplacedByANewBookAndNotNamedForSaving
         kk.Pridej("Stary");
         EXPECT_FALSE(kk.NactiKontakty(d / "k.dat", true));
         ASSERT_EQ(r.zpravy.size(), 1u);
-        EXPECT_EQ(r.zpravy[0].TextUtf8(), "Soubor kontaktů \"" + (d / "k.dat") +
-                                              "\" se nepodařilo otevřít!\nPříkazem menu Kontakty - Otevřít soubor... "
-                                              "otevřete jiný soubor.\nNyní bude vytvořena nová databáze kontaktů.");
+        EXPECT_EQ(r.zpravy[0].TextUtf8(),
+                  "Soubor kontaktů \"" + (d / "k.dat") +
+                      "\" se nepodařilo otevřít!\nPříkazem menu Kontakty - Otevřít soubor... "
+                      "otevřete jiný soubor.\nNyní bude vytvořena nová databáze kontaktů.");
         EXPECT_EQ(r.zpravy[0].TitulekUtf8(), "Kontakty nelze otevřít");
         EXPECT_EQ(r.zpravy[0].ikona, seam::Ikona::Chyba);
         EXPECT_EQ(kk.Pocet(), 0);
@@ -249,13 +286,15 @@ TEST_F(KontaktyTest, FlashDiskRuleAppliesToWorkingFilesOnly) {
 }
 
 TEST_F(KontaktyTest, SortingByNameBothWaysIsStable) {
-    for (const char* j : {"Čermák", "adam", "Zelený", "Adam", "cyril", "Adam", "Šíma"}) k.Pridej(Cz(j));
+    for (const char* j : {"Čermák", "adam", "Zelený", "Adam", "cyril", "Adam", "Šíma"})
+        k.Pridej(Cz(j));
     k[3].Email.Nastav("druhy");
     k[5].Email.Nastav("treti");
     TNKontakty svezi = k;
     auto jmena = [](const TNKontakty& kk) {
         std::vector<std::string> v;
-        for (const auto& c : kk) v.push_back(c->CeleJmeno.Str() + "|" + c->Email.Str());
+        for (const auto& c : kk)
+            v.push_back(c->CeleJmeno.Str() + "|" + c->Email.Str());
         return v;
     };
     k.SeradKontakty(1, false);
@@ -280,12 +319,14 @@ TEST_F(KontaktyTest, SortingByNameBothWaysIsStable) {
 }
 
 TEST_F(KontaktyTest, RemovingAContactKeepsTheRequestedOrder) {
-    for (const char* j : {"Cyril", "Adam", "Bohdan", "Dan"}) k.Pridej(j);
+    for (const char* j : {"Cyril", "Adam", "Bohdan", "Dan"})
+        k.Pridej(j);
     k.SeradKontakty(0, false);
     k.Zmeneno = false;
     k.SmazKontakt(1); // Bohdan
     std::vector<std::string> v;
-    for (const auto& c : k) v.push_back(c->CeleJmeno.Str());
+    for (const auto& c : k)
+        v.push_back(c->CeleJmeno.Str());
     EXPECT_EQ(v, (std::vector<std::string>{"Adam", "Cyril", "Dan"}));
     EXPECT_TRUE(k.Zmeneno);
     EXPECT_TRUE(k.SeznamZmenen);
@@ -306,7 +347,8 @@ TEST_F(KontaktyTest, AutomaticBackupNamedByMinuteAndSwitchedOffWhenItFails) {
     k.Pridej("Druhy");
     ASSERT_TRUE(k.UlozKontakty(d / "kontakty.dat", true));
     std::vector<fs::path> zalohy;
-    for (const auto& e : fs::directory_iterator(d / "zalohy")) zalohy.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(d / "zalohy"))
+        zalohy.push_back(e.path());
     // Two saves within one minute leave one backup holding the second state (two when the minute
     // turned over between them; the newest one holds the second state in any case).
     ASSERT_GE(zalohy.size(), 1u);
@@ -328,9 +370,10 @@ TEST_F(KontaktyTest, AutomaticBackupNamedByMinuteAndSwitchedOffWhenItFails) {
     rec.menu[std::string(seam::menu::ZalohovaniKontaktu)] = true;
     EXPECT_TRUE(k.UlozKontakty(d / "kontakty.dat", true));
     ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(),
-              "Automatické zálohování kontaktů se nezdařilo!\nDisk může být plný nebo nemáte dostatečná přístupová "
-              "práva do složky pro zálohování.Automatické zálohování bude nyní vypnuto.");
+    EXPECT_EQ(
+        rec.zpravy[0].TextUtf8(),
+        "Automatické zálohování kontaktů se nezdařilo!\nDisk může být plný nebo nemáte dostatečná přístupová "
+        "práva do složky pro zálohování.Automatické zálohování bude nyní vypnuto.");
     EXPECT_EQ(rec.zpravy[0].titulek, "Chyba");
     EXPECT_FALSE(setup.JeNastaveno("PovolitZalohovaniKontaktu"));
     EXPECT_FALSE(rec.Zaskrtnuto(std::string(seam::menu::ZalohovaniKontaktu)));
@@ -340,8 +383,9 @@ TEST_F(KontaktyTest, AutomaticBackupNamedByMinuteAndSwitchedOffWhenItFails) {
     setup.NastavText("SlozkaZalohovaniKontaktu", ZUtf8(d / "neni"), TypText16);
     EXPECT_TRUE(k.UlozKontakty(d / "kontakty.dat", true));
     ASSERT_EQ(rec.zpravy.size(), 2u);
-    EXPECT_EQ(rec.zpravy[1].TextUtf8(),
-              "Složka pro automatické zálohování kontaktů neexistuje!\nAutomatické zálohování bude nyní vypnuto.");
+    EXPECT_EQ(
+        rec.zpravy[1].TextUtf8(),
+        "Složka pro automatické zálohování kontaktů neexistuje!\nAutomatické zálohování bude nyní vypnuto.");
     EXPECT_FALSE(setup.JeNastaveno("PovolitZalohovaniKontaktu"));
 }
 
@@ -363,7 +407,8 @@ TEST_F(KontaktyTest, InterruptedWriteLeavesThePreviousFileAndBackupIsNotMade) {
     testhook::SelhatPoBajtech(std::nullopt);
     EXPECT_TRUE(k.Zmeneno);
     EXPECT_TRUE(fs::is_empty(d / "zalohy"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 2); // no temporary left
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()),
+              2);                                          // no temporary left
     EXPECT_FALSE(k.UlozKontakty(d / "k.dat/x.dat", true)); // a file where a folder is expected
 }
 

@@ -119,12 +119,15 @@ TEST(Uzivatele, OldClearPasswordWorksAndIsReplacedAtTheNextWrite) {
 }
 
 TEST(Uzivatele, DamagedFileGivesTheDefaultAccountAndIsKeptBeside) {
-    const std::string dobry = SouborUzivatelu(0, {{"admin", "Admin", "", "", true, true}, {"ota", "Ota", "", ""}});
+    const std::string dobry =
+        SouborUzivatelu(0, {{"admin", "Admin", "", "", true, true}, {"ota", "Ota", "", ""}});
     std::vector<std::pair<std::string, std::string>> pripady;
     // Cut anywhere after the header: the file fails part-way.
     const size_t hlavicka = 2 + 14 + 2;
-    for (size_t n = hlavicka; n < dobry.size(); ++n) pripady.push_back({"cut " + std::to_string(n), dobry.substr(0, n)});
-    pripady.push_back({"current user out of range", SouborUzivatelu(2, {{"admin", "Admin", "", ""}, {"ota", "Ota", "", ""}})});
+    for (size_t n = hlavicka; n < dobry.size(); ++n)
+        pripady.push_back({"cut " + std::to_string(n), dobry.substr(0, n)});
+    pripady.push_back({"current user out of range",
+                       SouborUzivatelu(2, {{"admin", "Admin", "", ""}, {"ota", "Ota", "", ""}})});
     pripady.push_back({"current user below -1", SouborUzivatelu(-2, {{"admin", "Admin", "", ""}})});
     pripady.push_back({"name with a slash", SouborUzivatelu(0, {{"../x", "X", "", ""}})});
     pripady.push_back({"name with a space", SouborUzivatelu(0, {{"a b", "X", "", ""}})});

@@ -2,8 +2,12 @@
 
 #include "core/text/Cp1250.h"
 
-std::string ZaznamZpravy::TextUtf8() const { return DoUtf8(text); }
-std::string ZaznamZpravy::TitulekUtf8() const { return DoUtf8(titulek); }
+std::string ZaznamZpravy::TextUtf8() const {
+    return DoUtf8(text);
+}
+std::string ZaznamZpravy::TitulekUtf8() const {
+    return DoUtf8(titulek);
+}
 
 Recorder::Recorder() {
     predchozi_ = seam::NastavOkna(this);
@@ -29,8 +33,10 @@ seam::Odpoved Recorder::Zprava(std::string_view text, std::string_view titulek, 
 }
 
 void Recorder::setNextFileName(std::optional<std::string> cesta, int32_t indexFiltru) {
-    if (cesta) soubory_.push_back(seam::VybranySoubor{std::move(*cesta), indexFiltru});
-    else soubory_.push_back(std::nullopt);
+    if (cesta)
+        soubory_.push_back(seam::VybranySoubor{std::move(*cesta), indexFiltru});
+    else
+        soubory_.push_back(std::nullopt);
 }
 
 std::optional<seam::VybranySoubor> Recorder::VyberSoubor(const seam::DialogSouboru& d) {

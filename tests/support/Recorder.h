@@ -28,7 +28,7 @@ struct ZaznamStranky {
 };
 
 class Recorder : public seam::IOkna, public seam::IHlavniOkno, public seam::IDispecer {
-public:
+  public:
     Recorder();
     ~Recorder() override;
 
@@ -57,14 +57,20 @@ public:
         online = pripojeno;
         onlineViditelne = viditelne;
     }
-    void ZobrazInformaci(int32_t index) override { volani.push_back("ZobrazInformaci " + std::to_string(index)); }
+    void ZobrazInformaci(int32_t index) override {
+        volani.push_back("ZobrazInformaci " + std::to_string(index));
+    }
     void SkryjInformace() override { volani.emplace_back("SkryjInformace"); }
-    void ZaskrtniMenu(std::string_view polozka, bool zaskrtnuto) override { menu[std::string(polozka)] = zaskrtnuto; }
+    void ZaskrtniMenu(std::string_view polozka, bool zaskrtnuto) override {
+        menu[std::string(polozka)] = zaskrtnuto;
+    }
     void NastavTitulky(std::string_view okno, std::string_view nadpis) override {
         titulekOkna = okno;
         nadpisOkna = nadpis;
     }
-    void ZobrazStranku(std::string_view stranka) override { volani.push_back("ZobrazStranku " + std::string(stranka)); }
+    void ZobrazStranku(std::string_view stranka) override {
+        volani.push_back("ZobrazStranku " + std::string(stranka));
+    }
     void AktivujNastaveni() override { volani.emplace_back("AktivujNastaveni"); }
     void PrepocitejRozlozeni() override { volani.emplace_back("PrepocitejRozlozeni"); }
 
@@ -83,7 +89,9 @@ public:
         auto it = menu.find(polozka);
         return it != menu.end() && it->second;
     }
-    size_t Pocet(const std::string& volani_) const { return size_t(std::count(volani.begin(), volani.end(), volani_)); }
+    size_t Pocet(const std::string& volani_) const {
+        return size_t(std::count(volani.begin(), volani.end(), volani_));
+    }
 
     std::vector<ZaznamZpravy> zpravy;
     std::vector<std::string> fokus;
@@ -98,7 +106,7 @@ public:
     int maxKurzor = 0;
     bool zavira = false; // the dispatcher refuses work, as when the program closes
 
-private:
+  private:
     std::deque<seam::Odpoved> odpovedi_;
     std::deque<std::optional<seam::VybranySoubor>> soubory_;
     std::deque<std::optional<std::string>> slozky_;

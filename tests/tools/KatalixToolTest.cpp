@@ -159,6 +159,7 @@ TEST_F(KatalixTool, NewInfoAndCheck) {
     // Other files of the program are recognised by their magic; others are not.
     ByteWriter w;
     w.Hlavicka("TarqMediaList_SetupFile", 1);
+    w.Num32(0); // no entries
     WriteFile(d / "setup.dat", w.Data());
     v = Spust(d, "info " + Q(d / "setup.dat"));
     EXPECT_EQ(v.rc, 0);
