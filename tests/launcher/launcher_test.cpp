@@ -257,9 +257,11 @@ class Xvfb {
 };
 
 // Waits for the box, saves its picture when asked to, closes it; returns how many were seen.
-std::optional<int> CloseBox(const std::string& display, const std::string& picture) {
+// `launcher` is watched: once it has ended, no box can come any more.
+std::optional<int> CloseBox(const std::string& display, pid_t launcher,
+                            const std::string& picture) {
   Spawn s;
-  s.argv = {"/bin/bash", KATALIX_BOX_HELPER, display, kTitle};
+  s.argv = {"/bin/bash", KATALIX_BOX_HELPER, display, kTitle, std::to_string(launcher)};
   if (!picture.empty()) s.argv.push_back(picture);
   auto [code, out] = Run(s, 120s);
   if (!code) return std::nullopt;
@@ -280,6 +282,8 @@ class Platform {
   virtual ~Platform() = default;
   // Empty when the platform can run here; otherwise why not.
   virtual std::string Unavailable() = 0;
+  // Whether it was asked for, so that being unavailable is a failure rather than a skip.
+  virtual bool Required() const = 0;
   virtual std::string Suffix() const = 0;
   virtual fs::path Launcher() const = 0;
   virtual fs::path Fake() const = 0;
@@ -297,6 +301,7 @@ class Platform {
 class LinuxPlatform : public Platform {
  public:
   std::string Unavailable() override { return ""; }
+  bool Required() const override { return true; }
   std::string Suffix() const override { return ""; }
   fs::path Launcher() const override { return KATALIX_LAUNCHER; }
   fs::path Fake() const override { return KATALIX_LAUNCHER_FAKE; }
@@ -325,11 +330,13 @@ class WindowsPlatform : public Platform {
     const char* build = std::getenv("KATALIX_WINDOWS_BUILD");
     if (!build || !*build) return "KATALIX_WINDOWS_BUILD is not set (make test-windows)";
     build_ = build;
+    required_ = true;
     if (!fs::exists(Launcher()) || !fs::exists(Fake()))
       return "no katalix1.exe and launcher_fake.exe in " + build_.string();
     if (!tried_) Prepare();
     return ready_ ? "" : failure_;
   }
+  bool Required() const override { return required_; }
   std::string Suffix() const override { return ".exe"; }
   fs::path Launcher() const override { return build_ / "katalix1.exe"; }
   fs::path Fake() const override { return build_ / "launcher_fake.exe"; }
@@ -341,7 +348,7 @@ class WindowsPlatform : public Platform {
   pid_t StartLauncher(const fs::path& program, const fs::path& cwd,
                       const std::vector<std::string>& args, bool,
                       const std::map<std::string, std::string>&) override {
-    Spawn s = Wine({program.string()});
+    Spawn s = Wine({"/usr/bin/wine", program.string()});
     s.argv.insert(s.argv.end(), args.begin(), args.end());
     s.cwd = cwd.string();
     return Start(s);
@@ -363,7 +370,6 @@ class WindowsPlatform : public Platform {
   Spawn Wine(std::vector<std::string> argv) const {
     Spawn s;
     s.stdoutFd = s.stderrFd = log_;
-    if (argv[0].rfind('/', 0) != 0) argv.insert(argv.begin(), "/usr/bin/wine");
     s.argv = argv;
     s.unprivileged = true;
     const fs::path home = home_->path();
@@ -402,7 +408,7 @@ class WindowsPlatform : public Platform {
     }
     // Kept alive between the cases, so that each wine start is quick.
     RunWine({"/usr/bin/wineserver", "-p60"}, 30s);
-    const auto code = RunWine({"wineboot", "-i"}, 180s);
+    const auto code = RunWine({"/usr/bin/wine", "wineboot", "-i"}, 180s);
     if (!code || *code != 0) {
       failure_ = "wineboot failed: " + ReadFile(home_->path() / "wine.log");
       return;
@@ -414,6 +420,7 @@ class WindowsPlatform : public Platform {
   std::unique_ptr<Xvfb> xvfb_;
   std::unique_ptr<TempDir> home_;
   int log_ = -1;
+  bool required_ = false;
   bool tried_ = false;
   bool ready_ = false;
   std::string failure_;
@@ -435,6 +442,12 @@ class WineCleanup : public testing::Environment {
 };
 [[maybe_unused]] testing::Environment* const wineCleanup =
     testing::AddGlobalTestEnvironment(new WineCleanup);
+
+#define REQUIRE_PLATFORM(p)                                      \
+  if (const std::string why = (p).Unavailable(); !why.empty()) { \
+    if ((p).Required()) FAIL() << why;                           \
+    GTEST_SKIP() << why;                                         \
+  }
 
 Platform& Of(Os os) {
   if (os == Os::Linux) return Linux();
@@ -466,6 +479,7 @@ const Case kCases[] = {
     {"ThreeDigitsNeverFound", {{"katalix1100"}, {"katalix103"}}, "katalix103"},
     {"FolderIsNoCandidate", {{"katalix199", Kind::Folder}, {"katalix105"}}, "katalix105"},
     {"UnreadableSkipped", {{"katalix107", Kind::Unreadable}, {"katalix105"}}, "katalix105"},
+    // Windows knows no execute permission.
     {"NotExecutableSkipped",
      {{"katalix107", Kind::NotExecutable}, {"katalix105"}},
      "katalix105",
@@ -481,6 +495,9 @@ const Case kCases[] = {
     {"EmptyFolderShowsBox", {}, nullptr},
     {"WrongNamesShowBox", {{"katalix17"}, {"katalix1100"}}, nullptr},
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.title; }
+void PrintTo(Os os, std::ostream* out) { *out << (os == Os::Linux ? "Linux" : "Windows"); }
 
 class LauncherCases : public testing::TestWithParam<std::tuple<Os, Case>> {};
 class LauncherRuns : public testing::TestWithParam<Os> {};
@@ -535,8 +552,7 @@ void ExpectStarted(Platform& p, const fs::path& folder, const std::string& name)
 TEST_P(LauncherCases, StartsTheNewestOrShowsTheBox) {
   const auto& [os, c] = GetParam();
   Platform& p = Of(os);
-  if (const std::string why = p.Unavailable(); !why.empty()) GTEST_SKIP() << why;
-  if (c.linuxOnly && os != Os::Linux) GTEST_SKIP() << "Linux only";
+  REQUIRE_PLATFORM(p);
 
   TempDir temp;
   const fs::path folder = temp.Folder("program");
@@ -563,7 +579,7 @@ TEST_P(LauncherCases, StartsTheNewestOrShowsTheBox) {
                                     unprivileged, env);
   if (!c.expected) {
     const bool first = std::string(c.title) == "EmptyFolderShowsBox";
-    EXPECT_EQ(CloseBox(display, first ? PicturePath(p.PictureName()) : ""), 1);
+    EXPECT_EQ(CloseBox(display, pid, first ? PicturePath(p.PictureName()) : ""), 1);
   }
   EXPECT_EQ(Wait(pid, 30s), 0);
 
@@ -580,7 +596,7 @@ TEST_P(LauncherCases, StartsTheNewestOrShowsTheBox) {
 TEST_P(LauncherRuns, DoesNotWaitForTheProgram) {
   const Os os = GetParam();
   Platform& p = Of(os);
-  if (const std::string why = p.Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  REQUIRE_PLATFORM(p);
 
   TempDir temp;
   const fs::path folder = temp.Folder("program");
@@ -603,15 +619,23 @@ TEST_P(LauncherRuns, DoesNotWaitForTheProgram) {
   EXPECT_TRUE(WaitForFile(done, 20s)) << "the program did not run on after the launcher ended";
 }
 
+std::vector<Case> CasesFor(Os os) {
+  std::vector<Case> cases;
+  for (const Case& c : kCases)
+    if (os == Os::Linux || !c.linuxOnly) cases.push_back(c);
+  return cases;
+}
+
 std::string CaseName(const testing::TestParamInfo<std::tuple<Os, Case>>& info) {
   return std::get<1>(info.param).title;
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, LauncherCases,
-                         testing::Combine(testing::Values(Os::Linux), testing::ValuesIn(kCases)),
+                         testing::Combine(testing::Values(Os::Linux), testing::ValuesIn(CasesFor(Os::Linux))),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Windows, LauncherCases,
-                         testing::Combine(testing::Values(Os::Windows), testing::ValuesIn(kCases)),
+                         testing::Combine(testing::Values(Os::Windows),
+                                          testing::ValuesIn(CasesFor(Os::Windows))),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Linux, LauncherRuns, testing::Values(Os::Linux));
 INSTANTIATE_TEST_SUITE_P(Windows, LauncherRuns, testing::Values(Os::Windows));
@@ -637,7 +661,7 @@ TEST(LinuxLauncher, OwnFolderGoneShowsBoxAndStartsNothing) {
   s.env = BoxEnvironment(xvfb.display(), temp);
   const pid_t pid = Start(s);
   close(fd);
-  EXPECT_EQ(CloseBox(xvfb.display(), ""), 1);
+  EXPECT_EQ(CloseBox(xvfb.display(), pid, ""), 1);
   EXPECT_EQ(Wait(pid, 30s), 0);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(Reports(current).empty());
