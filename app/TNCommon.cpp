@@ -47,7 +47,8 @@ std::string TNCommon::NastavDatovouSlozku(bool jenUsers, bool nacistUzivatele) {
             std::error_code ec;
             fs::create_directories(data, ec);
         }
-        s = (!data.empty() && fs::is_directory(data)) ? data + "/" : NastavSlozkuProgramu();
+        std::error_code ec;
+        s = (!data.empty() && fs::is_directory(data, ec)) ? data + "/" : NastavSlozkuProgramu();
         s += NazevVyrobce;
         s += '/';
         ZajistiSlozku(s);
@@ -109,7 +110,7 @@ std::string TNCommon::DocasnySoubor(std::string_view zaklad) {
     const std::string temp = NastavDatovouSlozku() + "Temp";
     std::error_code ec;
     fs::create_directory(temp, ec);
-    if (!fs::is_directory(temp))
+    if (!fs::is_directory(temp, ec))
         seam::Chyba(ZUtf8("Nepodařilo se vytvořit dočasnou složku!\nProgram pravděpodobně nebude pracovat správně."));
     timeval tv{};
     gettimeofday(&tv, nullptr);

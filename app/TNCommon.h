@@ -48,6 +48,20 @@ public:
     // Loads the collation table "znaky.dat" from the program folder.
     bool NactiKolaci();
 
+    // Input checks of typed texts (windows-1250). Each shows its own message and asks the
+    // windows to focus the offending control (named by its object name) when it fails.
+    static bool ObsahujeNepovoleneZnaky(std::string_view text, std::string_view povolene);
+    // 1 valid, 0 no text, -1 empty, -2 no "@", -3 more "@", -4 "@" first, -5 "@" last,
+    // -6 a character outside the e-mail set, -7 no dot after the "@".
+    static int ZkontrolujEmail(const TNString& text, bool zprava);
+    static bool ZkontrolujEmailPole(const TNString& text, std::string_view ovladac);
+    static bool ZkontrolujUzivatelskeJmeno(const TNString& text, std::string_view ovladac);
+    static bool ZkontrolujHeslo(const TNString& text, std::string_view ovladac);
+    static bool ZkontrolujNoveHeslo(const TNString& text, std::string_view ovladac, const TNString& opakovani,
+                                    std::string_view ovladacOpakovani);
+    static bool ZkontrolujHesloAOpakovani(const TNString& text, std::string_view ovladac, const TNString& opakovani,
+                                          std::string_view ovladacOpakovani);
+
     static TNCommon& Globalni();
 
 private:

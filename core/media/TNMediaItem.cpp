@@ -130,7 +130,8 @@ void TNMediaKniha::Zapis(ByteWriter& w) const {
 
 void TNMediaItem::Vycisti() {
     Id = 0;
-    KOdstraneni = Smazano = Nalezeno = NaSeznamuPrani = false;
+    KOdstraneni = Smazano = NaSeznamuPrani = false;
+    Nalezeno.store(false, std::memory_order_relaxed);
     Vytvoreno.NastavTed();
     Zmeneno.Reset();
     Typ = TypNenastaven;
@@ -179,7 +180,7 @@ void TNMediaItem::Prevezmi(const TNMediaItem& o, bool withIdentity) {
     const int32_t id = Id, idPujcky = IdPujcky;
     KOdstraneni = o.KOdstraneni;
     Smazano = o.Smazano;
-    Nalezeno = o.Nalezeno;
+    Nalezeno.store(o.Nalezeno.load(std::memory_order_relaxed), std::memory_order_relaxed);
     NaSeznamuPrani = o.NaSeznamuPrani;
     Vytvoreno = o.Vytvoreno;
     Zmeneno = o.Zmeneno;

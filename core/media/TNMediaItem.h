@@ -2,8 +2,10 @@
 // A catalogue record: the general part shared by all types plus one type part (Audio, Video,
 // Kniha) with its sub-lists, and its layout inside the catalogue file (versions 1 and 2).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/io/Kodovani.h"
@@ -129,12 +131,23 @@ struct TNMediaKnihaKapitola {
 };
 using TNMediaKnihaKapitoly = TNPodseznam<TNMediaKnihaKapitola>;
 
+// A display image made from a cover's thumbnail: a JPEG of the given size, kept in memory only.
+struct TNObrazek {
+    int32_t Sirka = 0, Vyska = 0;
+    std::string Jpeg;
+    bool Prazdny() const { return Jpeg.empty(); }
+};
+
 struct TNMediaObal {
     static constexpr size_t kMinVelikost = 10;
     TNString Soubor, Nahled, Nazev, Poznamka;
+    // Not stored: the preview image (box 135) and the list image (box 40).
+    TNObrazek ObrazekNahledu, ObrazekSeznamu;
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
-    bool operator==(const TNMediaObal&) const = default;
+    bool operator==(const TNMediaObal& o) const {
+        return Soubor == o.Soubor && Nahled == o.Nahled && Nazev == o.Nazev && Poznamka == o.Poznamka;
+    }
 };
 using TNMediaObaly = TNPodseznam<TNMediaObal>;
 
@@ -198,7 +211,8 @@ public:
     int32_t Id = 0;
     bool KOdstraneni = false;
     bool Smazano = false;
-    bool Nalezeno = false;
+    // Written by the search thread while the list may read it.
+    std::atomic<bool> Nalezeno{false};
     bool NaSeznamuPrani = false;
     TNDatumCas Vytvoreno, Zmeneno;
     int32_t Typ = TypNenastaven;

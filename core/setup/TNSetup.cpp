@@ -17,6 +17,11 @@ constexpr std::string_view kChraneneKlice[] = {"ZapamatovaneHesloDB", "VlozeneHe
                                                "EmailovyUcet_Pass", "EmailovyUcet_SMTP_Pass"};
 } // namespace
 
+TNSetup& TNSetup::Globalni() {
+    static TNSetup setup;
+    return setup;
+}
+
 bool TNSetup::JeChranenyKlic(std::string_view nazev) {
     for (auto k : kChraneneKlice)
         if (k == nazev) return true;

@@ -59,6 +59,9 @@ public:
 
     bool Poskozeny() const { return poskozeny_; }
 
+    // The one store of the process.
+    static TNSetup& Globalni();
+
     // Entries whose text is a password: protected in the file, never stored in clear.
     static bool JeChranenyKlic(std::string_view nazev);
 

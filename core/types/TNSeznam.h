@@ -37,7 +37,8 @@ public:
                 std::vector<std::unique_ptr<Item>> nove;
                 nove.reserve(size_t(n) - items_.size());
                 for (size_t i = items_.size(); i < size_t(n); ++i) nove.push_back(std::make_unique<Item>());
-                items_.reserve(size_t(n) + 2);
+                // Geometric growth: appending one item at a time stays linear overall.
+                if (items_.capacity() < size_t(n)) items_.reserve(std::max(size_t(n), items_.capacity() * 2));
                 for (auto& p : nove) items_.push_back(std::move(p));
             } else {
                 items_.resize(size_t(n));

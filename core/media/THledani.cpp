@@ -1,0 +1,115 @@
+#include "core/media/THledani.h"
+
+#include <chrono>
+
+#include "core/media/TNFiltr.h"
+#include "core/media/TNMediaList.h"
+
+THledani::THledani(TNMediaList& katalog) : katalog_(katalog) {}
+
+THledani::~THledani() { Ukonci(); }
+
+void THledani::Spust() {
+    if (vlakno_.joinable()) return;
+    konec_ = false;
+    skoncilo_ = false;
+    vlakno_ = std::thread([this] { Smycka(); });
+}
+
+void THledani::Ukonci() {
+    {
+        std::lock_guard l(zamek_);
+        konec_ = true;
+    }
+    cv_.notify_all();
+    if (vlakno_.joinable()) vlakno_.join();
+}
+
+void THledani::Pozadej(const TNString& text, int32_t selektor) {
+    {
+        std::lock_guard l(zamek_);
+        text_ = text; // our own copy
+        selektor_ = selektor;
+        maPozadavek_ = true;
+        int32_t necinny = Necinny;
+        StavHledani.compare_exchange_strong(necinny, Pozadovano);
+    }
+    cv_.notify_all();
+}
+
+bool THledani::NaHlavnimVlakne(std::function<void()> prace) {
+    if (Dispecer) return Dispecer(std::move(prace));
+    std::lock_guard l(zamekFronty_);
+    fronta_.push_back(std::move(prace));
+    return true;
+}
+
+void THledani::ObsluzHodiny() {
+    std::deque<std::function<void()>> prace;
+    {
+        std::lock_guard l(zamekFronty_);
+        prace.swap(fronta_);
+    }
+    for (auto& p : prace) p();
+    if (PozadavekRestartu.load() && skoncilo_.load()) {
+        if (vlakno_.joinable()) vlakno_.join();
+        PozadavekRestartu = false;
+        Spust();
+    }
+}
+
+void THledani::Smycka() {
+    try {
+        for (;;) {
+            TNString text;
+            int32_t selektor = 0;
+            {
+                std::unique_lock l(zamek_);
+                cv_.wait_for(l, std::chrono::milliseconds(100), [&] { return konec_.load() || maPozadavek_; });
+                if (konec_) break;
+                if (!maPozadavek_) continue;
+                text = text_;
+                selektor = selektor_;
+                maPozadavek_ = false;
+                StavHledani = Bezi;
+            }
+            Hledej(text, selektor);
+        }
+    } catch (...) {
+        // The thread ends; the clock timer starts a new one.
+        StavHledani = Necinny;
+        PozadavekRestartu = true;
+    }
+    skoncilo_ = true;
+}
+
+void THledani::Hledej(const TNString& text, int32_t selektor) {
+    {
+        auto zaznamy = katalog_.ZamkniZaznamy();
+        try {
+            const int32_t n = katalog_.Zaznamy.Pocet();
+            if (ZobrazPrubeh) NaHlavnimVlakne([this, n] { ZobrazPrubeh(n); });
+            const TNHledac hledac(text.View());
+            const int32_t krok = std::max<int32_t>(1, n / 100);
+            for (int32_t i = 0; i < n; ++i) {
+                if (NastavPrubeh && i % krok == 0) NaHlavnimVlakne([this, i] { NastavPrubeh(i); });
+                TNMediaItem& z = katalog_.Zaznamy[i];
+                z.Nalezeno.store(ObsahujeText(z, hledac, selektor), std::memory_order_relaxed);
+            }
+            if (NastavPrubeh) NaHlavnimVlakne([this, n] { NastavPrubeh(n); });
+        } catch (...) {
+            StavHledani = Necinny;
+            throw;
+        }
+    }
+    {
+        // A request that came in meanwhile is taken next.
+        std::lock_guard l(zamek_);
+        StavHledani = maPozadavek_ ? Pozadovano : Necinny;
+    }
+    NaHlavnimVlakne([this] {
+        if (ZobrazPrubeh) ZobrazPrubeh(-1);
+        katalog_.DokonciHledani();
+        if (PoHledani) PoHledani();
+    });
+}

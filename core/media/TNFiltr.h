@@ -1,0 +1,132 @@
+#pragma once
+// Filtered lists of the catalogue tabs and of the loans: the entries in display order, the
+// tab's conditions, and the stable sort by a column key. Also the text match of the search.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/types/TNDatumCas.h"
+#include "core/types/TNSeznam.h"
+#include "core/types/TNString.h"
+
+class TNMediaItem;
+class TNSloupce;
+
+struct TNJedenFiltr {
+    int32_t Id = 0;
+    int32_t Index = -1;
+    bool KOdstraneni = false;
+};
+
+// The allocation failure message of a filter rebuild.
+void ZpravaFiltrNelzeNastavit();
+
+class TNFiltr : public TNSeznam<TNJedenFiltr> {
+public:
+    bool Prestavit = true;
+    int32_t AktualniRadek = 0;
+    int32_t HorniRadek = 0;
+    bool BezAktualnihoRadku = false;
+    bool Audio = true, Video = true, Kniha = true;
+    int32_t StavPujceni = 0; // 0 all, 1 not lent (not returned), 2 lent (returned)
+
+    // The type condition of the tab: Audio for 1, Video for 2, Kniha for 3; other types never pass.
+    bool PropoustiTyp(int32_t typ) const {
+        return (typ == 1 && Audio) || (typ == 2 && Video) || (typ == 3 && Kniha);
+    }
+    bool PropoustiStav(bool stav) const {
+        return StavPujceni == 1 ? !stav : StavPujceni == 2 ? stav : true;
+    }
+
+    // Replaces the entries with (id(j), j) for every j < n in order where projde(j) holds. On an
+    // allocation failure shows the message and keeps the old entries; returns false.
+    template <class Projde, class IdFn>
+    bool Postav(int32_t n, Projde projde, IdFn id) {
+        try {
+            std::vector<std::unique_ptr<TNJedenFiltr>> nove;
+            nove.reserve(size_t(std::max(n, 0)));
+            for (int32_t j = 0; j < n; ++j) {
+                if (!projde(j)) continue;
+                auto e = std::make_unique<TNJedenFiltr>();
+                e->Id = id(j);
+                e->Index = j;
+                nove.push_back(std::move(e));
+            }
+            nove.shrink_to_fit();
+            items_.swap(nove);
+        } catch (const std::bad_alloc&) {
+            ZpravaFiltrNelzeNastavit();
+            return false;
+        }
+        return true;
+    }
+
+    // Stable sort of the entries by klic(entry) (precomputed once per entry): ascending moves an
+    // entry behind every later one with a smaller key, descending behind every later greater one;
+    // equal keys keep their order. The same order as repeated adjacent-swap passes, in O(n log n).
+    template <class KlicFn>
+    bool SeradPodle(KlicFn klic, bool vzestupne) {
+        using K = std::decay_t<std::invoke_result_t<KlicFn, const TNJedenFiltr&>>;
+        try {
+            const size_t n = items_.size();
+            std::vector<K> klice;
+            klice.reserve(n);
+            for (const auto& e : items_) klice.push_back(klic(*e));
+            std::vector<int32_t> poradi(n);
+            std::iota(poradi.begin(), poradi.end(), 0);
+            if (vzestupne)
+                std::stable_sort(poradi.begin(), poradi.end(),
+                                 [&](int32_t a, int32_t b) { return klice[size_t(a)] < klice[size_t(b)]; });
+            else
+                std::stable_sort(poradi.begin(), poradi.end(),
+                                 [&](int32_t a, int32_t b) { return klice[size_t(b)] < klice[size_t(a)]; });
+            std::vector<std::unique_ptr<TNJedenFiltr>> serazene;
+            serazene.reserve(n);
+            for (int32_t i : poradi) serazene.push_back(std::move(items_[size_t(i)]));
+            items_.swap(serazene);
+        } catch (const std::bad_alloc&) {
+            ZpravaFiltrNelzeNastavit();
+            return false;
+        }
+        return true;
+    }
+};
+
+// Sort keys: texts by their collation key, dates in the order of Porovnej (to the second).
+std::string KlicTextu(const TNString& t);
+inline std::pair<uint64_t, uint64_t> KlicData(const TNDatumCas& d) {
+    return {(uint64_t(d.Rok) << 32) | (uint64_t(d.Mesic) << 16) | d.Den,
+            (uint64_t(d.Hodina) << 32) | (uint64_t(d.Minuta) << 16) | d.Sekunda};
+}
+
+// Sorts catalogue entries by the column key (a key that is not sortable leaves the order).
+bool SeradZaznamy(TNFiltr& f, const TNSeznam<TNMediaItem>& zaznamy, std::string_view klic, bool vzestupne);
+// The sort column of the set: the last one flagged; none flagged makes "slNazev" the ascending
+// sort column. Gives its key and direction; false when the set has no such column.
+bool SloupecRazeni(TNSloupce& sloupce, std::string& klic, bool& vzestupne);
+
+// A substring search that folds only the letters A-Z (accented letters must match exactly),
+// prepared once for many texts; the same matches as TNString::Najdi without case sensitivity.
+class TNHledac {
+public:
+    explicit TNHledac(std::string_view jehla);
+    bool Najdi(std::string_view text) const;
+
+private:
+    std::string jehla_;
+    std::array<uint32_t, 256> skok_{};
+};
+
+// Field selector: 0 all of 1-7; 1 Nazev, 2 PuvodniNazev, 3 Interpret, 4 Popis, 5 Poznamka,
+// 6 Jazyk, 7 ZemePuvodu.
+bool ObsahujeText(const TNMediaItem& z, const TNString& text, int32_t selektor);
+bool ObsahujeText(const TNMediaItem& z, const TNHledac& hledac, int32_t selektor);

@@ -1,0 +1,623 @@
+#include "core/media/TNMediaList.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/Soubor.h"
+#include "core/media/Jpeg.h"
+#include "core/seam/Seam.h"
+#include "core/text/Cp1250.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The second number of the catalogue file header: the application's number.
+constexpr uint16_t kIdAplikace = 4;
+// Argon2id verifier: "$" + salt hex + hash hex.
+constexpr size_t kSul = 16;
+constexpr size_t kHash = 32;
+
+bool InitSodium() {
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+std::string Hex(const unsigned char* p, size_t n) {
+    std::string s(n * 2 + 1, '\0');
+    sodium_bin2hex(s.data(), s.size(), p, n);
+    s.pop_back();
+    return s;
+}
+
+bool Odvod(std::string_view heslo, const unsigned char* sul, unsigned char* hash) {
+    return InitSodium() && crypto_pwhash(hash, kHash, heslo.data(), heslo.size(), sul, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                         crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) == 0;
+}
+
+std::string Overovac(std::string_view heslo) {
+    unsigned char sul[kSul], hash[kHash];
+    if (!InitSodium()) return {};
+    randombytes_buf(sul, kSul);
+    if (!Odvod(heslo, sul, hash)) return {};
+    return "$" + Hex(sul, kSul) + Hex(hash, kHash);
+}
+
+} // namespace
+
+// ---- the catalogue object ----
+
+void TNMediaList::Vycisti() {
+    auto zamek = ZamkniZaznamy();
+    Upraveno = Prestavit = OtevreniSelhalo = Nacteno = PrenosnaCesta = false;
+    CestaPrenosna.Vymaz();
+    Verze = kVerze;
+    Soubor.clear();
+    Aplikace.Nastav("Katalix");
+    Vytvoreno.NastavTed();
+    Ulozeno.Reset();
+    Nazev.Nastav(ZUtf8("Moje multimediální databáze"));
+    Jmeno.Vymaz();
+    ChranitHeslem = false;
+    Heslo.Vymaz();
+    Poznamka.Vymaz();
+    Zaznamy.Vymaz();
+    Zaznamy.DalsiId = 1;
+    AktivniZaznam.Vycisti();
+    InternetovyZaznam.Vycisti();
+    for (TNCiselnik* c : {static_cast<TNCiselnik*>(&Kategorie), static_cast<TNCiselnik*>(&KeyWords),
+                          static_cast<TNCiselnik*>(&Regiony), static_cast<TNCiselnik*>(&Zvuky),
+                          static_cast<TNCiselnik*>(&Titulky)})
+        c->VychoziPolozky();
+    KategoriePracovni.Prevezmi(Kategorie);
+    KeyWordsPracovni.Prevezmi(KeyWords);
+    RegionyPracovni.Prevezmi(Regiony);
+    ZvukyPracovni.Prevezmi(Zvuky);
+    TitulkyPracovni.Prevezmi(Titulky);
+    VychoziSloupce(-1);
+    AktualniZalozka = 0;
+    for (auto& f : Filtry) f = TNFiltr();
+    HledaniAktivni = false;
+    Pujcky.Reset();
+}
+
+int32_t TNMediaList::Pridej(int32_t typ) {
+    auto zamek = ZamkniZaznamy();
+    const int32_t i = Zaznamy.Pridej();
+    if (i >= 0) Zaznamy[i].NastavTyp(typ);
+    return i;
+}
+
+bool TNMediaList::KodJeVolny(std::string_view kod, int32_t krome) const {
+    if (kod.empty()) return true;
+    for (int32_t i = 0; i < Zaznamy.Pocet(); ++i)
+        if (i != krome && Zaznamy[i].Kod == kod) return false;
+    return true;
+}
+
+void TNMediaList::NastavOznaceni(bool hodnota) {
+    for (auto& z : Zaznamy) z->KOdstraneni = hodnota;
+}
+
+void TNMediaList::Zkompaktuj() {
+    auto zamek = ZamkniZaznamy();
+    Zaznamy.Zkompaktuj();
+    OznacZmenu(true, true);
+}
+
+void TNMediaList::OznacZmenu(bool prestavit, bool zmeneno) {
+    if (zmeneno) Upraveno = true;
+    if (prestavit) {
+        Prestavit = true;
+        for (auto& f : Filtry) f.Prestavit = true;
+    }
+}
+
+void TNMediaList::DoplnChybejiciId() {
+    auto zamek = ZamkniZaznamy();
+    for (auto& z : Zaznamy) {
+        if (z->Id > 0) continue;
+        z->Id = DalsiId++;
+        OznacZmenu(true, true);
+    }
+}
+
+void TNMediaList::VychoziSloupce(int32_t zobrazeni) {
+    if (zobrazeni < 0) {
+        for (int32_t v = 0; v < kPocetZobrazeni; ++v) VychoziSloupceZobrazeni(Sloupce[size_t(v)], v);
+    } else if (zobrazeni <= 3) {
+        VychoziSloupceZobrazeni(Sloupce[size_t(zobrazeni)], zobrazeni);
+    }
+}
+
+// ---- password ----
+
+bool TNMediaList::OverHeslo(std::string_view zadane) const {
+    if (!ChranitHeslem || Heslo.Prazdny()) return true;
+    const std::string_view h = Heslo.View();
+    if (h.front() != '$') return h == zadane; // a plain value from an older file
+    unsigned char sul[kSul], ulozeny[kHash], spocteny[kHash];
+    size_t n1 = 0, n2 = 0;
+    if (h.size() != 1 + 2 * (kSul + kHash) || !InitSodium() ||
+        sodium_hex2bin(sul, kSul, h.data() + 1, 2 * kSul, nullptr, &n1, nullptr) != 0 || n1 != kSul ||
+        sodium_hex2bin(ulozeny, kHash, h.data() + 1 + 2 * kSul, 2 * kHash, nullptr, &n2, nullptr) != 0 ||
+        n2 != kHash)
+        return false;
+    if (!Odvod(zadane, sul, spocteny)) return false;
+    return sodium_memcmp(ulozeny, spocteny, kHash) == 0;
+}
+
+bool TNMediaList::NastavHeslo(std::string_view heslo) {
+    if (heslo.empty()) {
+        Heslo.Vymaz();
+        return true;
+    }
+    const std::string v = Overovac(heslo);
+    if (v.empty()) return false;
+    Heslo.Nastav(v);
+    return true;
+}
+
+// ---- properties (file fields 2-12) ----
+
+int32_t TNMediaList::NactiVlastnosti(ByteReader& r, std::string_view zadaneHeslo) {
+    chybnaSekce_ = "properties";
+    int32_t n = 0;
+    if (!r.Pocet(n, TNMediaItem::kMinVelikost) || !r.Num32(DalsiId)) return 0;
+    r.Text8(Aplikace), r.DatumCas(Vytvoreno), r.DatumCas(Ulozeno), r.Text8(Nazev), r.Text8(Jmeno);
+    r.Flag(ChranitHeslem), r.Text8(Heslo);
+    if (!r.Ok()) return 0;
+    if (ChranitHeslem && !OverHeslo(zadaneHeslo)) {
+        chybnaSekce_ = "password";
+        return 2;
+    }
+    if (!r.Text16(Poznamka)) return 0;
+    chybnaSekce_ = "column sets";
+    if (Verze == 1) {
+        if (!Sloupce[0].Nacti(r)) return 0;
+        VychoziSloupce(-1);
+    } else {
+        for (auto& s : Sloupce)
+            if (!s.Nacti(r)) return 0;
+    }
+    chybnaSekce_ = "records";
+    if (!Zaznamy.Zmen(n)) return 0;
+    chybnaSekce_.clear();
+    return 1;
+}
+
+namespace {
+void ZapisVlastnostiS(const TNMediaList& k, ByteWriter& w, const TNDatumCas& ulozeno, const TNString& heslo) {
+    w.Num32(k.Zaznamy.Pocet());
+    w.Num32(k.Zaznamy.DalsiId);
+    w.Text8(k.Aplikace), w.DatumCas(k.Vytvoreno), w.DatumCas(ulozeno), w.Text8(k.Nazev), w.Text8(k.Jmeno);
+    w.Flag(k.ChranitHeslem), w.Text8(heslo), w.Text16(k.Poznamka);
+    for (const auto& s : k.Sloupce) s.Zapis(w);
+}
+} // namespace
+
+void TNMediaList::ZapisVlastnosti(ByteWriter& w) const {
+    TNDatumCas ted;
+    ted.NastavTed();
+    ZapisVlastnostiS(*this, w, ted, Heslo);
+}
+
+// ---- the file ----
+
+bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v) {
+    chybnaSekce_ = "header";
+    uint16_t druhe = 0;
+    const uint16_t verze = r.Hlavicka(kMagic, &druhe);
+    if (verze != 1 && verze != 2) {
+        v = VysledekOtevreni::ChybnaVerze;
+        return false;
+    }
+    Vycisti();
+    Verze = verze;
+    const int32_t p = NactiVlastnosti(r, heslo);
+    if (p != 1) {
+        v = p == 2 ? VysledekOtevreni::SpatneHeslo : VysledekOtevreni::Poskozeny;
+        return false;
+    }
+    v = VysledekOtevreni::Poskozeny;
+    chybnaSekce_ = "loans";
+    if (!Pujcky.Nacti(r)) return false;
+    struct {
+        TNCiselnik* c;
+        const char* jmeno;
+        bool v1;
+    } ciselniky[] = {{&Kategorie, "categories", true},
+                     {&KeyWords, "keywords", true},
+                     {&Regiony, "regions", false},
+                     {&Zvuky, "sound tracks", false},
+                     {&Titulky, "subtitles", false}};
+    for (auto& c : ciselniky) {
+        if (Verze == 1 && !c.v1) continue;
+        chybnaSekce_ = c.jmeno;
+        if (!c.c->Nacti(r)) return false;
+    }
+    KategoriePracovni.Prevezmi(Kategorie);
+    KeyWordsPracovni.Prevezmi(KeyWords);
+    RegionyPracovni.Prevezmi(Regiony);
+    ZvukyPracovni.Prevezmi(Zvuky);
+    TitulkyPracovni.Prevezmi(Titulky);
+    for (int32_t i = 0; i < Zaznamy.Pocet(); ++i) {
+        if (!Zaznamy[i].Nacti(r, Verze)) {
+            chybnaSekce_ = "records (record " + std::to_string(i + 1) + " of " + std::to_string(Zaznamy.Pocet()) + ")";
+            return false;
+        }
+    }
+    chybnaSekce_.clear();
+    DoplnChybejiciId();
+    Prestavit = true;
+    v = VysledekOtevreni::Ok;
+    return true;
+}
+
+VysledekOtevreni TNMediaList::NactiData(std::string_view data, std::string_view heslo) {
+    auto zamek = ZamkniZaznamy();
+    ByteReader r(data);
+    VysledekOtevreni v = VysledekOtevreni::Poskozeny;
+    if (!NactiCele(r, heslo, v)) {
+        const std::string sekce = chybnaSekce_;
+        const int32_t verze = Verze;
+        Vycisti();
+        chybnaSekce_ = sekce;
+        if (v == VysledekOtevreni::SpatneHeslo) Verze = verze;
+    }
+    return v;
+}
+
+VysledekOtevreni TNMediaList::NactiSoubor(const std::string& cesta, std::string_view heslo) {
+    std::string data;
+    if (NactiCelySoubor(cesta, data) != VysledekCteni::Ok) {
+        Vycisti();
+        chybnaSekce_ = "file";
+        return VysledekOtevreni::NelzeOtevrit;
+    }
+    const VysledekOtevreni v = NactiData(data, heslo);
+    if (v == VysledekOtevreni::Ok) Soubor = cesta;
+    return v;
+}
+
+namespace {
+std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNString& heslo) {
+    ByteWriter w;
+    w.Hlavicka(TNMediaList::kMagic, TNMediaList::kVerze, kIdAplikace);
+    ZapisVlastnostiS(k, w, ulozeno, heslo);
+    k.Pujcky.Zapis(w);
+    for (const TNCiselnik* c : {static_cast<const TNCiselnik*>(&k.Kategorie), static_cast<const TNCiselnik*>(&k.KeyWords),
+                                static_cast<const TNCiselnik*>(&k.Regiony), static_cast<const TNCiselnik*>(&k.Zvuky),
+                                static_cast<const TNCiselnik*>(&k.Titulky)})
+        c->Zapis(w);
+    for (const auto& z : k.Zaznamy) z->Zapis(w, 2);
+    return w.Vezmi();
+}
+} // namespace
+
+std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const { return ZapisS(*this, ulozeno, Heslo); }
+
+bool TNMediaList::UlozSoubor(const std::string& cesta) {
+    auto zamek = ZamkniZaznamy();
+    TNString heslo = Heslo;
+    // A plain password from an older file is replaced by a verifier now.
+    if (ChranitHeslem && !Heslo.Prazdny() && Heslo[0] != '$') {
+        const std::string v = Overovac(Heslo.View());
+        if (v.empty()) return false;
+        heslo.Nastav(v);
+    }
+    TNDatumCas ted;
+    ted.NastavTed();
+    std::string data;
+    try {
+        data = ZapisS(*this, ted, heslo);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (ZapisAtomicky(cesta, data) != VysledekZapisu::Ok) return false;
+    Ulozeno = ted;
+    Heslo = heslo;
+    Upraveno = false;
+    Soubor = cesta;
+    return true;
+}
+
+// ---- filtered lists ----
+
+bool TNMediaList::PodminkaZalozky(int32_t t, const TNMediaItem& z) const {
+    switch (t) {
+    case 0: return !z.NaSeznamuPrani && !z.Smazano;
+    case 1: return z.NaSeznamuPrani && !z.Smazano;
+    case 2: return z.Smazano;
+    case 3: return z.Nalezeno.load(std::memory_order_relaxed) && !z.Smazano && HledaniAktivni;
+    default: return false;
+    }
+}
+
+bool TNMediaList::PrestavFiltr() {
+    const int32_t t = AktualniZalozka;
+    if (t < 0 || t >= kPocetZalozek || !Filtry[size_t(t)].Prestavit) return true;
+    auto zamek = ZamkniZaznamy();
+    std::optional<seam::BusyCursor> kurzor;
+    if (Zaznamy.Pocet() > 5000) kurzor.emplace();
+    TNFiltr& f = Filtry[size_t(t)];
+    const bool ok = f.Postav(
+        Zaznamy.Pocet(),
+        [&](int32_t j) {
+            const TNMediaItem& z = Zaznamy[j];
+            return PodminkaZalozky(t, z) && f.PropoustiTyp(z.Typ) && f.PropoustiStav(z.Pujceno);
+        },
+        [&](int32_t j) { return Zaznamy[j].Id; });
+    if (!ok) return false;
+    if (!SeradFiltr()) return false;
+    f.Prestavit = false;
+    return true;
+}
+
+bool TNMediaList::SeradFiltr() {
+    const int32_t t = AktualniZalozka;
+    if (t < 0 || t >= kPocetZalozek) return true;
+    TNSloupce& s = Sloupce[size_t(std::clamp(TypZobrazeniSloupcu, 0, kPocetZobrazeni - 1))];
+    std::string klic;
+    bool vzestupne = true;
+    SloupecRazeni(s, klic, vzestupne);
+    return SeradZaznamy(Filtry[size_t(t)], Zaznamy, klic, vzestupne);
+}
+
+bool TNMediaList::ZacniHledani(const TNString& text) {
+    if (text.Delka() < 2) {
+        seam::Chyba(ZUtf8("Pro hledání zadejte nejméně dva znaky!"));
+        return false;
+    }
+    AktualniZalozka = 3;
+    HledaniAktivni = false;
+    return true;
+}
+
+void TNMediaList::DokonciHledani() {
+    HledaniAktivni = true;
+    AktualniZalozka = 3;
+    Filtry[3].Prestavit = true;
+    PrestavFiltr();
+}
+
+// ---- loans ----
+
+int32_t TNMediaList::UlozPujcku(int32_t indexPujcky, int32_t indexZaznamu) {
+    auto zamek = ZamkniZaznamy();
+    int32_t i = indexPujcky;
+    if (!Pujcky.PlatnyIndex(i)) {
+        i = Pujcky.Pridej();
+        if (i < 0) {
+            seam::Chyba(ZUtf8("Půjčku se nepodařilo uložit do databáze!\nProgram pravděpodobně nemá dostatek "
+                              "paměti.\nUkončete některé aplikace a opakujte akci. Případně restartujte počítač."));
+            return -1;
+        }
+    }
+    Pujcky[i].Prevezmi(Pujcky.AktivniPujcka, false);
+    OznacZmenu(true, true);
+    if (Zaznamy.PlatnyIndex(indexZaznamu)) {
+        TNMediaItem& z = Zaznamy[indexZaznamu];
+        z.Pujceno = !Pujcky[i].Vraceno;
+        z.IdPujcky = Pujcky[i].Id;
+    }
+    Pujcky.OznacProPrestaveni();
+    return i;
+}
+
+// ---- samples ----
+
+void TNMediaList::VlozUkazkoveZaznamy() {
+    auto t = [](const char* s) { return TNString(ZUtf8(s)); };
+    int32_t i = Pridej(TypAudio);
+    if (i >= 0) {
+        TNMediaItem& z = Zaznamy[i];
+        z.Nazev = t("Ranní mlhy nad Vltavou");
+        z.PuvodniNazev = t("Morning Mist over the Vltava");
+        z.Interpret = t("Kvarteto Modrý kámen");
+        z.DatumVydani.Rok = 2005;
+        z.Poznamka = t("Ukázkový záznam hudebního alba. Můžete jej upravit nebo smazat.");
+        z.Popis = t("1. Svítání (4:12)\r\n2. Přívoz u Podolí (3:48)\r\n3. Mlýnská strouha (5:05)\r\n"
+                    "4. Kamenný most (4:31)\r\n5. Večerní proud (6:02)");
+        z.Jazyk = t("Česky");
+        z.ZemePuvodu = t("Česká republika");
+        z.Homepage = t("https://www.example.com/modry-kamen");
+        z.EAN = t("8590000000017");
+        z.Original = 1;
+        if (z.Audio) {
+            z.Audio->Vydavatel = t("Vydavatelství Katalix");
+            const int32_t m = z.Audio->Media.Pridej();
+            if (m >= 0) {
+                auto& med = z.Audio->Media[m];
+                med.Typ = 1;
+                med.Oznaceni = t("CD 1");
+                med.Nazev = t("Ranní mlhy nad Vltavou");
+            }
+        }
+    }
+    i = Pridej(TypVideo);
+    if (i >= 0) {
+        TNMediaItem& z = Zaznamy[i];
+        z.Nazev = t("Poslední vlak do Lhoty");
+        z.PuvodniNazev = t("The Last Train to Lhota");
+        z.Interpret = t("Jana Horáková");
+        z.DatumVydani.Nastav(28, 11, 2007);
+        z.Poznamka = t("Ukázkový záznam filmu.");
+        z.Popis = t("Výpravčí malé horské stanice Lhota se dozví, že trať bude po sto letech zrušena. Než "
+                    "odjede poslední vlak, musí se vyrovnat s tím, co pro něj stanice znamenala, usmířit se se "
+                    "synem, který odešel do města, a zachránit starou parní lokomotivu, o kterou má zájem "
+                    "sběratel z Prahy. Komedie o stáří, tvrdohlavosti a o tom, že každá cesta jednou končí.");
+        z.Jazyk = t("Česky, anglicky");
+        z.Original = 1;
+        if (z.Video) {
+            z.Video->Delka = 104;
+            const int32_t p = z.Video->Postavy.Pridej();
+            if (p >= 0) {
+                auto& po = z.Video->Postavy[p];
+                po.HlavniRole = true;
+                po.Herec = t("Karel Vondráček");
+                po.Postava = t("výpravčí Josef Mrázek");
+                po.TypPostavy = 1;
+            }
+        }
+    }
+    i = Pridej(TypKniha);
+    if (i >= 0) {
+        TNMediaItem& z = Zaznamy[i];
+        z.Nazev = t("Maják na konci světa");
+        z.PuvodniNazev = t("The Lighthouse at the End of the World");
+        z.Interpret = t("Margaret O'Donnell");
+        z.DatumVydani.Rok = 2004;
+        z.Popis = t("Mladá kartografka přijíždí na opuštěný ostrov, aby zmapovala jeho pobřeží. Ve starém "
+                    "majáku najde deníky posledního strážce a zjistí, že ostrov skrývá víc, než ukazují mapy.");
+        z.Jazyk = t("Česky");
+        z.ZemePuvodu = t("USA");
+        z.EAN = t("9788000000003");
+        z.Original = 2;
+        if (z.Kniha) {
+            z.Kniha->TypKnihy = 2;
+            z.Kniha->PocetStran = 312;
+        }
+    }
+    OznacZmenu(true, true);
+}
+
+// ---- covers ----
+
+bool JeHoleJmenoSouboru(std::string_view j) {
+    if (j.empty() || j == "." || j.find("..") != std::string_view::npos) return false;
+    for (char c : j)
+        if (c == '/' || c == '\\' || c == '\0' || c == ':') return false;
+    return true;
+}
+
+std::string TNMediaList::VratSlozkuObalu() {
+    if (Soubor.empty()) return {};
+    const fs::path soubor(Soubor);
+    std::string zaklad = DatovaSlozkaPrenosna.empty() ? soubor.parent_path().string() : DatovaSlozkaPrenosna;
+    if (!zaklad.empty() && zaklad.back() != '/') zaklad += '/';
+    const std::string slozka = zaklad + "obaly_" + soubor.filename().string();
+    std::error_code ec;
+    fs::create_directories(slozka, ec);
+    if (!fs::is_directory(slozka, ec)) return {};
+    return slozka + "/";
+}
+
+namespace {
+void ZpravaNeniJpeg() {
+    seam::Okna().Zprava(ZUtf8("Chyba při načítání obrázku!\nObrázek není v podporovaném formátu JPG."), "CHYBA",
+                        seam::Ikona::Chyba, seam::Tlacitka::Ok);
+}
+void ZpravaNedostatekPameti() {
+    seam::Chyba(ZUtf8("Nedostatek paměti pro zpracování příkazu (1)!\nUkončete některé programy a opakujte akci."));
+}
+// The largest picture file we read (a JPEG of the largest accepted picture fits easily).
+constexpr uint64_t kMaxSouborObrazku = uint64_t(256) << 20;
+
+// The thumbnail (or display image) of JPEG bytes fitted into the box.
+enum class Nahled { Ok, NeniJpeg, Pamet };
+Nahled Zmensi(std::string_view jpegData, int32_t box, TNObrazek& out) {
+    int32_t w = 0, h = 0;
+    if (!jpeg::Rozmery(jpegData, w, h)) return Nahled::NeniJpeg;
+    int32_t tw = 0, th = 0;
+    jpeg::VelikostNahledu(w, h, box, tw, th);
+    TNBitmapa b;
+    if (!jpeg::Dekoduj(jpegData, tw, th, b)) return Nahled::NeniJpeg;
+    std::string data;
+    try {
+        if (!jpeg::Koduj(jpeg::Roztahni(b, tw, th), 80, data)) return Nahled::Pamet;
+    } catch (const std::bad_alloc&) {
+        return Nahled::Pamet;
+    }
+    out.Sirka = tw;
+    out.Vyska = th;
+    out.Jpeg = std::move(data);
+    return Nahled::Ok;
+}
+} // namespace
+
+bool TNMediaList::VytvorNahled(TNMediaObal& obal, int32_t box) {
+    const std::string slozka = VratSlozkuObalu();
+    const std::string jmeno = DoUtf8(obal.Soubor.View());
+    std::string data;
+    if (slozka.empty() || !JeHoleJmenoSouboru(obal.Soubor.View()) ||
+        NactiCelySoubor(slozka + jmeno, data, kMaxSouborObrazku) != VysledekCteni::Ok) {
+        std::string text = ZUtf8("Chyba při načítání obalu!\nSoubor ");
+        text += obal.Soubor.View();
+        text += ZUtf8(" neexistuje!");
+        seam::Chyba(text);
+        return false;
+    }
+    TNObrazek o;
+    switch (Zmensi(data, box, o)) {
+    case Nahled::NeniJpeg: ZpravaNeniJpeg(); return false;
+    case Nahled::Pamet: ZpravaNedostatekPameti(); return false;
+    case Nahled::Ok: break;
+    }
+    if (!obal.Nahled.Nastav(o.Jpeg)) {
+        ZpravaNedostatekPameti();
+        return false;
+    }
+    return true;
+}
+
+bool TNMediaList::PridejObrazekObalu(TNMediaObal& obal, const std::string& vybranySoubor) {
+    auto selhani = [&] {
+        obal.Soubor.Vymaz();
+        obal.Nahled.Vymaz();
+        return false;
+    };
+    std::string data;
+    if (NactiCelySoubor(vybranySoubor, data, kMaxSouborObrazku) != VysledekCteni::Ok) return selhani();
+    const std::string slozka = VratSlozkuObalu();
+    if (slozka.empty()) return selhani();
+    // A second cover added within the same second gets its own name instead of overwriting.
+    const long long sekundy = (long long)std::time(nullptr);
+    std::string jmeno;
+    std::error_code ec;
+    for (int k = 1; k < 10000; ++k) {
+        char buf[64];
+        if (k == 1) std::snprintf(buf, sizeof buf, "img%lld.jpg", sekundy);
+        else std::snprintf(buf, sizeof buf, "img%lld_%d.jpg", sekundy, k);
+        if (!fs::exists(slozka + buf, ec)) {
+            jmeno = buf;
+            break;
+        }
+    }
+    if (jmeno.empty() || ZapisAtomicky(slozka + jmeno, data) != VysledekZapisu::Ok) return selhani();
+    obal.Soubor.Nastav(jmeno);
+    if (VytvorNahled(obal, 135)) return true;
+    // The copy belongs to no cover now.
+    fs::remove(slozka + jmeno, ec);
+    return selhani();
+}
+
+bool TNMediaList::SmazObal(TNMediaItem& zaznam, int32_t index) {
+    if (!zaznam.Obaly.PlatnyIndex(index)) return false;
+    const TNString jmeno = zaznam.Obaly[index].Soubor;
+    zaznam.Obaly.Smaz(index);
+    if (JeHoleJmenoSouboru(jmeno.View())) {
+        const std::string slozka = VratSlozkuObalu();
+        std::error_code ec;
+        if (!slozka.empty()) fs::remove(slozka + DoUtf8(jmeno.View()), ec);
+    }
+    return true;
+}
+
+bool NahledProZobrazeni(TNMediaObal& obal, int32_t box) {
+    TNObrazek& cil = box >= 135 ? obal.ObrazekNahledu : obal.ObrazekSeznamu;
+    cil = TNObrazek();
+    if (obal.Nahled.Prazdny()) return false;
+    TNObrazek o;
+    switch (Zmensi(obal.Nahled.View(), box, o)) {
+    case Nahled::NeniJpeg: ZpravaNeniJpeg(); return false;
+    case Nahled::Pamet: ZpravaNedostatekPameti(); return false;
+    case Nahled::Ok: break;
+    }
+    cil = std::move(o);
+    return true;
+}

@@ -1,0 +1,157 @@
+#include "core/users/TNUzivatele.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "core/io/Kodovani.h"
+#include "core/io/Soubor.h"
+#include "core/seam/Seam.h"
+#include "core/text/Cp1250.h"
+#include "core/users/Heslo.h"
+
+namespace fs = std::filesystem;
+
+TNUzivatele& TNUzivatele::Globalni() {
+    static TNUzivatele u;
+    return u;
+}
+
+std::string TNUzivatele::MalymiPismeny(std::string_view jmeno) {
+    std::string s(jmeno);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+bool TNUzivatele::PlatneJmeno(std::string_view jmeno) {
+    if (jmeno.empty() || jmeno.size() > size_t(kMaxDelkaJmena)) return false;
+    return jmeno.find_first_not_of(kZnakyJmena) == std::string_view::npos && jmeno != "." && jmeno != "..";
+}
+
+bool TNUzivatele::NactiSoubor(const std::string& cesta) {
+    poskozeny_ = false;
+    std::string data;
+    if (NactiCelySoubor(cesta, data) != VysledekCteni::Ok) return false;
+    ByteReader r(data);
+    if (r.Hlavicka(kMagic) != kVerze) return false;
+
+    // A scratch list first: a damaged file changes nothing.
+    int32_t aktualni = -1, n = 0, instalace = -1;
+    std::vector<TNUzivatel> ucty;
+    bool ok = r.Num32(aktualni) && r.Pocet(n, 6);
+    for (int32_t i = 0; ok && i < n; ++i) {
+        TNUzivatel u;
+        ok = r.Text8(u.Nazev) && r.Text8(u.Jmeno) && r.Text8(u.Heslo) && r.Text8(u.NavodnyText) &&
+             r.Flag(u.PamatovatHeslo) && r.Flag(u.Autologin) && PlatneJmeno(u.Nazev.View());
+        if (ok) ucty.push_back(std::move(u));
+    }
+    ok = ok && r.Num32(instalace) && aktualni >= -1 && aktualni < n;
+    if (!ok) {
+        poskozeny_ = true;
+        poskozenaCesta_ = cesta;
+        return false;
+    }
+    Vymaz();
+    if (!Zmen(n)) return false;
+    for (int32_t i = 0; i < n; ++i)
+        (*this)[i] = std::move(ucty[size_t(i)]);
+    Aktualni = aktualni;
+    CisloInstalace = instalace;
+    Nacteno = true;
+    return true;
+}
+
+bool TNUzivatele::UlozSoubor(const std::string& cesta) {
+    for (auto& u : *this)
+        if (!u->Heslo.Prazdny() && !heslo::JeOverovac(u->Heslo.View()))
+            u->Heslo.Nastav(heslo::VytvorOverovac(u->Heslo.View()));
+    ByteWriter w;
+    w.Hlavicka(kMagic, kVerze);
+    w.Num32(Aktualni);
+    w.Num32(Pocet());
+    for (const auto& u : *this) {
+        w.Text8(u->Nazev);
+        w.Text8(u->Jmeno);
+        w.Text8(u->Heslo);
+        w.Text8(u->NavodnyText);
+        w.Flag(u->PamatovatHeslo);
+        w.Flag(u->Autologin);
+    }
+    w.Num32(CisloInstalace);
+    if (poskozeny_ && poskozenaCesta_ == cesta) {
+        // Keep the damaged file beside the new one; if that is impossible, write nothing.
+        if (!LzeZapsat(cesta) || std::rename(cesta.c_str(), (cesta + ".poskozeny").c_str()) != 0)
+            return false;
+        poskozeny_ = false;
+    }
+    return ZapisAtomicky(cesta, w.Data()) == VysledekZapisu::Ok;
+}
+
+void TNUzivatele::ZajistiVychoziUcet() {
+    if (Nacteno && Pocet() > 0) return;
+    Vymaz();
+    const int32_t i = Pridej();
+    if (i < 0) return;
+    TNUzivatel& u = (*this)[i];
+    u.Nazev.Nastav("admin");
+    u.Jmeno.Nastav("Admin");
+    u.PamatovatHeslo = true;
+    u.Autologin = true;
+    Aktualni = i;
+    Nacteno = true;
+}
+
+int32_t TNUzivatele::PridejUzivatele(std::string_view jmeno, std::string_view celeJmeno,
+                                     std::string_view heslo_, std::string_view navod, bool pamatovat,
+                                     bool autologin) {
+    if (IndexUzivatele(jmeno) >= 0) return -2;
+    const int32_t i = Pridej();
+    if (i < 0) return -1;
+    TNUzivatel& u = (*this)[i];
+    u.Nazev.Nastav(MalymiPismeny(jmeno.substr(0, size_t(kMaxDelkaJmena))));
+    u.Jmeno.Nastav(celeJmeno);
+    u.Heslo.Nastav(heslo::VytvorOverovac(heslo_));
+    u.NavodnyText.Nastav(navod);
+    u.PamatovatHeslo = pamatovat;
+    u.Autologin = autologin;
+    return i;
+}
+
+int32_t TNUzivatele::IndexUzivatele(std::string_view jmeno) const {
+    const std::string hledane =
+        MalymiPismeny(jmeno.substr(0, std::min(jmeno.size(), size_t(kMaxDelkaJmena))));
+    for (int32_t i = 0; i < Pocet(); ++i)
+        if ((*this)[i].Nazev == hledane) return i;
+    return -1;
+}
+
+bool TNUzivatele::OverHesloUzivatele(int32_t index, std::string_view zadane) const {
+    if (!PlatnyIndex(index)) return false;
+    return heslo::Over((*this)[index].Heslo.View(), zadane);
+}
+
+bool TNUzivatele::SmazUzivatele(int32_t index, const std::string& slozkaUsers, std::string_view prefix) {
+    if (!PlatnyIndex(index)) {
+        seam::Chyba(ZUtf8("Lokální uživatelský účet nemohl být vymazán, protože ID účtu nebylo nalezeno!\n"));
+        return false;
+    }
+    const std::string jmeno = (*this)[index].Nazev.Str();
+    Smaz(index);
+    std::string slozka = slozkaUsers;
+    if (!slozka.empty() && slozka.back() != '/') slozka += '/';
+    // Only a valid name may name a folder we delete from.
+    if (!PlatneJmeno(jmeno)) return true;
+    slozka += std::string(prefix) + "_" + jmeno;
+    std::error_code ec;
+    if (fs::is_directory(slozka, ec)) {
+        for (const char* soubor : {"archiv.dat", "kontakty.dat", "setup.dat", "sms_log.txt"})
+            fs::remove(slozka + "/" + std::string(prefix) + "." + soubor, ec);
+        fs::remove(slozka, ec); // only an empty folder goes
+    }
+    return true;
+}
+
+std::string TNUzivatele::JmenoAktualniho() const {
+    return PlatnyIndex(Aktualni) ? (*this)[Aktualni].Nazev.Str() : std::string();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Local user accounts and the users file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/types/TNSeznam.h"
+#include "core/types/TNString.h"
+
+struct TNUzivatel {
+    TNString Nazev;       // user name, lower case; names the user's data folder
+    TNString Jmeno;       // full name
+    TNString Heslo;       // password verifier ("$..."), an old clear value, or empty = no password
+    TNString NavodnyText; // password hint
+    bool PamatovatHeslo = false;
+    bool Autologin = true;
+};
+
+class TNUzivatele : public TNSeznam<TNUzivatel> {
+  public:
+    static constexpr std::string_view kMagic = "Tarq_UsersFile";
+    static constexpr uint16_t kVerze = 1;
+    static constexpr int32_t kMaxDelkaJmena = 128;
+    static constexpr std::string_view kZnakyJmena =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
+
+    int32_t Aktualni = -1;
+    bool Nacteno = false;
+    int32_t CisloInstalace = -1;
+
+    // Reads the users file. A missing or foreign file leaves the object as it is. A file that does
+    // not read completely, names a current user outside the list or holds a name outside the
+    // allowed characters is damaged: nothing of it is taken, and the next UlozSoubor to that path
+    // keeps it beside as ".poskozeny" first.
+    bool NactiSoubor(const std::string& cesta);
+    // Writes the file (clear passwords of older files are replaced by verifiers first); silently
+    // false when it cannot be written.
+    bool UlozSoubor(const std::string& cesta);
+    bool Poskozeny() const { return poskozeny_; }
+
+    // The default account "admin" when nothing was loaded or the list is empty.
+    void ZajistiVychoziUcet();
+
+    // Index of the new account, -1 when the list cannot grow, -2 when the name exists.
+    int32_t PridejUzivatele(std::string_view jmeno, std::string_view celeJmeno, std::string_view heslo,
+                            std::string_view navod, bool pamatovat, bool autologin);
+    int32_t IndexUzivatele(std::string_view jmeno) const;
+    bool OverHesloUzivatele(int32_t index, std::string_view heslo) const;
+    // Removes the account and its own data folder (when nothing but its known files is left in it).
+    bool SmazUzivatele(int32_t index, const std::string& slozkaUsers, std::string_view prefix);
+
+    // The current user's name, empty when nobody is logged in.
+    std::string JmenoAktualniho() const;
+
+    static std::string MalymiPismeny(std::string_view jmeno);
+    static bool PlatneJmeno(std::string_view jmeno);
+
+    static TNUzivatele& Globalni();
+
+  private:
+    bool poskozeny_ = false;
+    std::string poskozenaCesta_;
+};
