@@ -3,6 +3,7 @@
 
 BUILD      ?= build
 BENCHBUILD ?= build-bench
+WINBUILD   ?= build-windows
 JOBS       ?= 2
 
 # ccache keys on paths relative to the checkout, so another clone reuses the cache.
@@ -32,6 +33,17 @@ test: build
 # The program runs from its program folder; the launcher starts the newest katalix1NN there.
 run: build
 	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
+
+# Optional: the Windows launcher katalix1.exe, cross-built with mingw-w64 and tested under wine.
+WIN_CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/launcher/windows/mingw-w64.cmake
+
+test-windows: deps $(BUILD)/build.ninja
+	@bash scripts/install-deps windows
+	cmake -S launcher/windows -B $(WINBUILD) $(WIN_CMAKE_FLAGS)
+	cmake --build $(WINBUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target launcher_test
+	KATALIX_WINDOWS_BUILD=$(CURDIR)/$(WINBUILD) $(BUILD)/tests/launcher/launcher_test --gtest_filter='Windows*'
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKATALIX_TESTS=OFF -DKATALIX_BENCH=ON \
