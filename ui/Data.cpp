@@ -2,6 +2,12 @@
 
 #include "app/TNGlobal.h"
 
-TNSetup& Nastaveni() { return *TNGlobal::Globalni().Data().setup; }
-TNMediaList& Databaze() { return *TNGlobal::Globalni().Data().media; }
-TNGlobal& G() { return TNGlobal::Globalni(); }
+TNSetup& Nastaveni() {
+    return *TNGlobal::Globalni().Data().setup;
+}
+TNMediaList& Databaze() {
+    return *TNGlobal::Globalni().Data().media;
+}
+TNGlobal& G() {
+    return TNGlobal::Globalni();
+}

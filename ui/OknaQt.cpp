@@ -8,10 +8,13 @@
 #include "ui/Text.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 
-TOknaQt::TOknaQt() { predchozi_ = seam::NastavOkna(this); }
+TOknaQt::TOknaQt() {
+    predchozi_ = seam::NastavOkna(this);
+}
 
 TOknaQt::~TOknaQt() {
-    while (kurzor_ > 0) Zaneprazdneno(false);
+    while (kurzor_ > 0)
+        Zaneprazdneno(false);
     seam::NastavOkna(predchozi_);
 }
 
@@ -29,18 +32,29 @@ seam::Odpoved TOknaQt::Zprava(std::string_view text, std::string_view titulek, s
     box.setWindowTitle(Q(titulek));
     box.setText(Q(text));
     switch (ikona) {
-    case seam::Ikona::Informace: box.setIcon(QMessageBox::Information); break;
-    case seam::Ikona::Varovani: box.setIcon(QMessageBox::Warning); break;
-    case seam::Ikona::Chyba: box.setIcon(QMessageBox::Critical); break;
-    case seam::Ikona::Otazka: box.setIcon(QMessageBox::Question); break;
-    case seam::Ikona::Zadna: break;
+    case seam::Ikona::Informace:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case seam::Ikona::Varovani:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case seam::Ikona::Chyba:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case seam::Ikona::Otazka:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case seam::Ikona::Zadna:
+        break;
     }
     QPushButton* ok = nullptr;
     QPushButton* ano = nullptr;
     QPushButton* ne = nullptr;
     QPushButton* zrusit = nullptr;
     switch (tlacitka) {
-    case seam::Tlacitka::Ok: ok = box.addButton(U("OK"), QMessageBox::AcceptRole); break;
+    case seam::Tlacitka::Ok:
+        ok = box.addButton(U("OK"), QMessageBox::AcceptRole);
+        break;
     case seam::Tlacitka::OkZrusit:
         ok = box.addButton(U("OK"), QMessageBox::AcceptRole);
         zrusit = box.addButton(U("Storno"), QMessageBox::RejectRole);
@@ -55,9 +69,12 @@ seam::Odpoved TOknaQt::Zprava(std::string_view text, std::string_view titulek, s
         zrusit = box.addButton(U("Storno"), QMessageBox::RejectRole);
         break;
     }
-    if (zrusit) box.setEscapeButton(zrusit);
-    else if (ne) box.setEscapeButton(ne);
-    else box.setEscapeButton(ok);
+    if (zrusit)
+        box.setEscapeButton(zrusit);
+    else if (ne)
+        box.setEscapeButton(ne);
+    else
+        box.setEscapeButton(ok);
     // A message box never counts as the busy part of a long operation.
     const bool kurzor = kurzor_ > 0;
     if (kurzor) QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -96,7 +113,8 @@ QStringList FiltryQt(const QString& filtr) {
     for (int i = 0; i + 1 < casti.size(); i += 2) {
         QString maska = casti[i + 1];
         maska.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        out << casti[i] + QStringLiteral(" (") + maska.replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
+        out << casti[i] + QStringLiteral(" (") + maska.replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                   QStringLiteral(")");
     }
     return out;
 }
@@ -117,7 +135,8 @@ std::optional<seam::VybranySoubor> TOknaQt::VyberSoubor(const seam::DialogSoubor
         const QString cesta = dlg.selectedFiles().first();
         // The program keeps its paths in windows-1250: a name it cannot hold is refused here.
         if (!JdeDoCp1250(cesta)) {
-            Zprava(Cp("Název souboru nebo složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jiný název."),
+            Zprava(Cp("Název souboru nebo složky obsahuje znaky, které program neumí uložit.\nZvolte prosím "
+                      "jiný název."),
                    "Chyba", seam::Ikona::Chyba, seam::Tlacitka::Ok);
             continue;
         }
@@ -129,12 +148,13 @@ std::optional<seam::VybranySoubor> TOknaQt::VyberSoubor(const seam::DialogSoubor
 }
 
 std::optional<std::string> TOknaQt::VyberSlozku(std::string_view titulek, const std::string& slozka) {
-    const QString s = QFileDialog::getExistingDirectory(HorniOkno(), Q(titulek), QString::fromStdString(slozka),
-                                                        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString s =
+        QFileDialog::getExistingDirectory(HorniOkno(), Q(titulek), QString::fromStdString(slozka),
+                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (s.isEmpty()) return std::nullopt;
     if (!JdeDoCp1250(s)) {
-        Zprava(Cp("Název složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jinou složku."), "Chyba",
-               seam::Ikona::Chyba, seam::Tlacitka::Ok);
+        Zprava(Cp("Název složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jinou složku."),
+               "Chyba", seam::Ikona::Chyba, seam::Tlacitka::Ok);
         return std::nullopt;
     }
     return s.toStdString();

@@ -8,7 +8,7 @@
 class QWidget;
 
 class TOknaQt : public seam::IOkna {
-public:
+  public:
     TOknaQt();
     ~TOknaQt() override;
     TOknaQt(const TOknaQt&) = delete;
@@ -22,7 +22,7 @@ public:
     std::optional<std::string> VyberSlozku(std::string_view titulek, const std::string& slozka) override;
     bool OtevriStranku(std::string_view stranka, int32_t index, int32_t argument) override;
 
-private:
+  private:
     seam::IOkna* predchozi_ = nullptr;
     int kurzor_ = 0;
 };

@@ -14,7 +14,9 @@ std::string W(const QString& s) {
     return ZUtf8(std::string_view(u.constData(), size_t(u.size())));
 }
 
-std::string Cp(std::string_view utf8) { return ZUtf8(utf8); }
+std::string Cp(std::string_view utf8) {
+    return ZUtf8(utf8);
+}
 
 bool JdeDoCp1250(const QString& s) {
     for (const char32_t c : s.toUcs4())

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QValidator>
 #include <cctype>
 #include <type_traits>
 
@@ -42,26 +43,46 @@ bool OtevriWebovouAdresu(const std::string& adresa, bool referent) {
 
 namespace {
 
+class TValidatorCp1250 : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& vstup, int&) const override { return JdeDoCp1250(vstup) ? Acceptable : Invalid; }
+};
+
 QString TextData(const QDateTimeEdit* d) {
     const QLocale l = QLocale::system();
-    if (d->displayedSections() & QDateTimeEdit::DateSections_Mask) return l.toString(d->date(), QLocale::ShortFormat);
+    if (d->displayedSections() & QDateTimeEdit::DateSections_Mask)
+        return l.toString(d->date(), QLocale::ShortFormat);
     return l.toString(d->time(), QLocale::ShortFormat);
 }
 
-void DoSchranky(const QString& t) { QApplication::clipboard()->setText(t); }
+void DoSchranky(const QString& t) {
+    QApplication::clipboard()->setText(t);
+}
 
-template <class Edit>
-void PrikazTextu(Edit* e, TextovyPrikaz p) {
+template <class Edit> void PrikazTextu(Edit* e, TextovyPrikaz p) {
     switch (p) {
-    case TextovyPrikaz::Zpet: e->undo(); break;
-    case TextovyPrikaz::Kopirovat: e->copy(); break;
-    case TextovyPrikaz::Vyjmout: e->cut(); break;
-    case TextovyPrikaz::Vlozit: e->paste(); break;
-    case TextovyPrikaz::Odstranit:
-        if constexpr (std::is_same_v<Edit, QLineEdit>) e->del();
-        else e->textCursor().removeSelectedText();
+    case TextovyPrikaz::Zpet:
+        e->undo();
         break;
-    case TextovyPrikaz::VybratVse: e->selectAll(); break;
+    case TextovyPrikaz::Kopirovat:
+        e->copy();
+        break;
+    case TextovyPrikaz::Vyjmout:
+        e->cut();
+        break;
+    case TextovyPrikaz::Vlozit:
+        e->paste();
+        break;
+    case TextovyPrikaz::Odstranit:
+        if constexpr (std::is_same_v<Edit, QLineEdit>)
+            e->del();
+        else
+            e->textCursor().removeSelectedText();
+        break;
+    case TextovyPrikaz::VybratVse:
+        e->selectAll();
+        break;
     case TextovyPrikaz::KopirovatVse:
         e->selectAll();
         e->copy();
@@ -94,7 +115,9 @@ void ProvedTextovyPrikaz(QWidget* w, TextovyPrikaz p) {
         }
         switch (p) {
         case TextovyPrikaz::Kopirovat:
-        case TextovyPrikaz::KopirovatVse: DoSchranky(c->currentText()); break;
+        case TextovyPrikaz::KopirovatVse:
+            DoSchranky(c->currentText());
+            break;
         case TextovyPrikaz::Vyjmout:
             DoSchranky(c->currentText());
             c->setCurrentIndex(-1);
@@ -104,8 +127,11 @@ void ProvedTextovyPrikaz(QWidget* w, TextovyPrikaz p) {
             if (i >= 0) c->setCurrentIndex(i);
             break;
         }
-        case TextovyPrikaz::Odstranit: c->setCurrentIndex(-1); break;
-        default: break;
+        case TextovyPrikaz::Odstranit:
+            c->setCurrentIndex(-1);
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -119,8 +145,10 @@ std::string AdresaHledani(const QString& text) {
     static const char* hex = "0123456789ABCDEF";
     std::string q;
     for (const unsigned char c : text.toUtf8()) {
-        if (c == ' ') q += '+';
-        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) q += char(c);
+        if (c == ' ')
+            q += '+';
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            q += char(c);
         else {
             q += '%';
             q += hex[c >> 4];
@@ -134,13 +162,17 @@ void VyhledatGooglem(QWidget* w) {
     QString text;
     if (auto* s = dynamic_cast<QAbstractSpinBox*>(w)) w = s->findChild<QLineEdit*>();
     if (auto* c = dynamic_cast<QComboBox*>(w)) {
-        if (c->isEditable() && c->lineEdit()) w = c->lineEdit();
-        else text = c->currentText();
+        if (c->isEditable() && c->lineEdit())
+            w = c->lineEdit();
+        else
+            text = c->currentText();
     }
     if (auto* e = dynamic_cast<QLineEdit*>(w)) {
         text = e->selectedText();
-        if (!text.isEmpty()) e->copy();
-        else text = e->text();
+        if (!text.isEmpty())
+            e->copy();
+        else
+            text = e->text();
     } else if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) {
         text = e->textCursor().selectedText();
         if (text.isEmpty()) text = e->toPlainText();
@@ -151,8 +183,9 @@ void VyhledatGooglem(QWidget* w) {
         text = TextData(d);
     }
     if (text.isEmpty()) {
-        seam::Chyba(Cp("Není zadán text k vyhledání!\nNejprve vepište do pole libovolný text, který může být použit "
-                       "celý (nebo jeho označená část) pro hledání."));
+        seam::Chyba(
+            Cp("Není zadán text k vyhledání!\nNejprve vepište do pole libovolný text, který může být použit "
+               "celý (nebo jeho označená část) pro hledání."));
         return;
     }
     OtevriAdresu(AdresaHledani(text), false);
@@ -191,8 +224,10 @@ QMenu* NastavTextovePopupMenu(QWidget* okno) {
                         aktivni = w;
                         break;
                     }
-                if (prikaz < 0) VyhledatGooglem(aktivni);
-                else ProvedTextovyPrikaz(aktivni, TextovyPrikaz(prikaz));
+                if (prikaz < 0)
+                    VyhledatGooglem(aktivni);
+                else
+                    ProvedTextovyPrikaz(aktivni, TextovyPrikaz(prikaz));
             });
         }
     }
@@ -200,19 +235,25 @@ QMenu* NastavTextovePopupMenu(QWidget* okno) {
         if (!JeTextovyOvladac(w) || w->property("popupText").toBool()) continue;
         // The inner line edit of a spin box or combo belongs to its owner.
         if (dynamic_cast<QLineEdit*>(w) && w->parentWidget() &&
-            (dynamic_cast<QAbstractSpinBox*>(w->parentWidget()) || dynamic_cast<QComboBox*>(w->parentWidget())))
+            (dynamic_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+             dynamic_cast<QComboBox*>(w->parentWidget())))
             continue;
         w->setProperty("popupText", true);
+        if (auto* e = dynamic_cast<QLineEdit*>(w); e && !e->validator())
+            e->setValidator(new TValidatorCp1250(e));
+        if (auto* cb = dynamic_cast<QComboBox*>(w); cb && cb->lineEdit() && !cb->lineEdit()->validator())
+            cb->lineEdit()->setValidator(new TValidatorCp1250(cb->lineEdit()));
         QList<QWidget*> cile{w};
         if (auto* s = dynamic_cast<QAbstractSpinBox*>(w))
             if (auto* e = s->findChild<QLineEdit*>()) cile << e;
         if (auto* c = dynamic_cast<QComboBox*>(w); c && c->lineEdit()) cile << c->lineEdit();
         for (QWidget* cil : cile) {
             cil->setContextMenuPolicy(Qt::CustomContextMenu);
-            QObject::connect(cil, &QWidget::customContextMenuRequested, menu, [menu, w, cil](const QPoint& pos) {
-                w->setFocus(Qt::PopupFocusReason);
-                menu->popup(cil->mapToGlobal(pos));
-            });
+            QObject::connect(cil, &QWidget::customContextMenuRequested, menu,
+                             [menu, w, cil](const QPoint& pos) {
+                                 w->setFocus(Qt::PopupFocusReason);
+                                 menu->popup(cil->mapToGlobal(pos));
+                             });
         }
     }
     return menu;

@@ -14,7 +14,7 @@ enum class TextovyPrikaz { Zpet, Kopirovat, Vyjmout, Vlozit, Odstranit, VybratVs
 
 // A list that can select every row (the catalogue list and the lists of the pages).
 class IVybratVse {
-public:
+  public:
     virtual ~IVybratVse() = default;
     virtual void VybratVse() = 0;
 };
@@ -27,13 +27,16 @@ void VyhledatGooglem(QWidget* ovladac);
 std::string AdresaHledani(const QString& text);
 // Whether the control is one of the text controls that get the text pop-up menu.
 bool JeTextovyOvladac(const QWidget* w);
-// Gives every text control of the window the pop-up menu "popupText" (created once per window).
+// Gives every text control of the window the pop-up menu "popupText" (created once per window),
+// and lets its edit boxes take only what windows-1250 holds: what the user sees is what is stored.
 QMenu* NastavTextovePopupMenu(QWidget* okno);
 
 // Opens a web address; replaced by tests. By default TNCommon's opener (http:, https:, mailto:).
 using OtevriAdresuFn = std::function<bool(const std::string& adresa, bool referent)>;
 OtevriAdresuFn& OtevriAdresuHook();
-inline bool OtevriAdresu(const std::string& adresa, bool referent) { return OtevriAdresuHook()(adresa, referent); }
+inline bool OtevriAdresu(const std::string& adresa, bool referent) {
+    return OtevriAdresuHook()(adresa, referent);
+}
 // Addresses that come from data or from the server (news, home page, record links): opened only
 // when they are http: or https: web addresses; false otherwise.
 bool JeWebovaAdresa(std::string_view adresa);

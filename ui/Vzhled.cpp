@@ -25,8 +25,10 @@ QFont Tahoma(int pixelu) {
 }
 
 void NastavPisma() {
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
 void NastavStyl() {
@@ -102,7 +104,8 @@ void List(QPainter& p, double s, QColor roh = QColor()) {
     path.closeSubpath();
     p.drawPath(path);
     p.setPen(QPen(QColor(170, 170, 190), s / 20));
-    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(s * 0.3, s * (0.45 + i * 0.13)), QPointF(s * 0.72, s * (0.45 + i * 0.13)));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(s * 0.3, s * (0.45 + i * 0.13)), QPointF(s * 0.72, s * (0.45 + i * 0.13)));
     if (roh.isValid()) {
         p.setPen(Qt::NoPen);
         p.setBrush(roh);
@@ -131,10 +134,14 @@ QPixmap Obrazek(const char* nazev, int velikost) {
     p.setRenderHint(QPainter::Antialiasing);
     const double s = velikost;
     const std::string n(nazev);
-    if (n == "audio") Nota(p, s);
-    else if (n == "video") Film(p, s);
-    else if (n == "kniha") Kniha(p, s);
-    else if (n == "osoba") Osoba(p, s, QColor(240, 190, 80));
+    if (n == "audio")
+        Nota(p, s);
+    else if (n == "video")
+        Film(p, s);
+    else if (n == "kniha")
+        Kniha(p, s);
+    else if (n == "osoba")
+        Osoba(p, s, QColor(240, 190, 80));
     else if (n == "info") {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255));
@@ -142,8 +149,10 @@ QPixmap Obrazek(const char* nazev, int velikost) {
         p.setBrush(QColor(0, 64, 128));
         p.drawEllipse(QRectF(s * 0.44, s * 0.18, s * 0.14, s * 0.14));
         p.drawRect(QRectF(s * 0.44, s * 0.4, s * 0.14, s * 0.42));
-    } else if (n == "novy") List(p, s);
-    else if (n == "zaznam") List(p, s, QColor(40, 150, 60));
+    } else if (n == "novy")
+        List(p, s);
+    else if (n == "zaznam")
+        List(p, s, QColor(40, 150, 60));
     else if (n == "otevrit") {
         p.setPen(QPen(QColor(150, 110, 20), s / 16));
         p.setBrush(QColor(250, 210, 90));
@@ -302,7 +311,9 @@ void TStinovyText::NastavText(const QString& t) {
     resize(sizeHint());
 }
 
-QString TStinovyText::Text() const { return text_->text(); }
+QString TStinovyText::Text() const {
+    return text_->text();
+}
 
 QSize TStinovyText::sizeHint() const {
     const QSize s = text_->sizeHint();

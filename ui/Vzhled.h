@@ -9,11 +9,11 @@
 
 namespace vzhled {
 
-inline const QColor Okno(239, 235, 215);          // window background
-inline const QColor Razeni(245, 245, 245);        // sort column cell
-inline const QColor VyberFokus(49, 106, 197);     // selected row, list focused
+inline const QColor Okno(239, 235, 215);      // window background
+inline const QColor Razeni(245, 245, 245);    // sort column cell
+inline const QColor VyberFokus(49, 106, 197); // selected row, list focused
 inline const QColor VyberBezFokusu(239, 235, 215);
-inline const QColor Oddelovac(239, 235, 215);     // line under each row
+inline const QColor Oddelovac(239, 235, 215); // line under each row
 inline const QColor SvetleModra(123, 162, 231);
 inline const QColor Sediva(241, 243, 245);
 
@@ -29,13 +29,15 @@ void NastavStyl();
 // "ulozit", "kopirovat", "vyjmout", "vlozit", "odstranit", "zaznam", "adresar", "napoveda",
 // "online0", "online1", "obal", "logo".
 QPixmap Obrazek(const char* nazev, int velikost = 16);
-inline QIcon Ikona(const char* nazev) { return QIcon(Obrazek(nazev, 16)); }
+inline QIcon Ikona(const char* nazev) {
+    return QIcon(Obrazek(nazev, 16));
+}
 
 } // namespace vzhled
 
 // A panel with a linear gradient, optionally a line at its top and a border.
 class TPrechod : public QWidget {
-public:
+  public:
     TPrechod(QColor od, QColor k, bool svisle, QWidget* rodic = nullptr);
     void NastavBarvy(QColor od, QColor k) {
         od_ = od;
@@ -55,10 +57,10 @@ public:
     // A lowered bevel around the panel (status bar panels).
     void NastavZapusteny(bool z) { zapusteny_ = z; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     QColor od_, k_, cara_, okraj_;
     bool svisle_;
     bool maCaru_ = false, maOkraj_ = false, zapusteny_ = false;
@@ -68,7 +70,7 @@ private:
 // A label over its shadow label, one pixel down and right (both real labels with their names).
 class QLabel;
 class TStinovyText : public QWidget {
-public:
+  public:
     TStinovyText(QColor text, QColor stin, QFont pismo, QWidget* rodic = nullptr);
     void NastavJmena(const QString& text, const QString& stin);
     void NastavText(const QString& t);
@@ -77,10 +79,10 @@ public:
     QLabel* Stin() const { return stin_; }
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent*) override;
 
-private:
+  private:
     QLabel* text_;
     QLabel* stin_;
 };

@@ -23,8 +23,9 @@
 namespace {
 
 constexpr int kZaznamu = 100000;
-const char* const kSlova[] = {"Ranní", "mlhy", "nad", "Vltavou", "Poslední", "vlak", "do", "Lhoty", "Žluťoučký",
-                              "kůň", "píseň", "úsvit", "řeka", "hvězdy", "Maják", "na", "konci", "světa"};
+const char* const kSlova[] = {"Ranní", "mlhy",   "nad",       "Vltavou", "Poslední", "vlak",
+                              "do",    "Lhoty",  "Žluťoučký", "kůň",     "píseň",    "úsvit",
+                              "řeka",  "hvězdy", "Maják",     "na",      "konci",    "světa"};
 
 void Napln(TNMediaList& db) {
     db.Vycisti();
@@ -35,8 +36,10 @@ void Napln(TNMediaList& db) {
         const int j = db.Pridej(1 + int(nahoda() % 3));
         TNMediaItem& z = db.Zaznamy[j];
         std::string nazev, puvodni;
-        for (int k = 0; k < 3; ++k) nazev += std::string(k ? " " : "") + kSlova[nahoda() % 18];
-        for (int k = 0; k < 2; ++k) puvodni += std::string(k ? " " : "") + kSlova[nahoda() % 18];
+        for (int k = 0; k < 3; ++k)
+            nazev += std::string(k ? " " : "") + kSlova[nahoda() % 18];
+        for (int k = 0; k < 2; ++k)
+            puvodni += std::string(k ? " " : "") + kSlova[nahoda() % 18];
         z.Nazev.Nastav(ZUtf8(nazev));
         z.PuvodniNazev.Nastav(ZUtf8(puvodni));
         z.Interpret.Nastav(ZUtf8(kSlova[nahoda() % 18]));
@@ -93,7 +96,8 @@ void BM_KresliObrazovku(benchmark::State& state) {
     for (auto _ : state) {
         QPainter painter(&obraz);
         for (int r = 0; r < radku; ++r)
-            p.okno->Kresleni().Kresli(painter, QRect(0, r * vyska, s->viewport()->width(), vyska), horni + r, r == 0, r == 0, true);
+            p.okno->Kresleni().Kresli(painter, QRect(0, r * vyska, s->viewport()->width(), vyska), horni + r,
+                                      r == 0, r == 0, true);
         painter.end();
         horni = (horni + radku) % (kZaznamu - radku);
     }

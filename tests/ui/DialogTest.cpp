@@ -23,7 +23,7 @@ struct Pocty {
 Pocty pocty;
 
 class TTestStranka : public TStranka {
-public:
+  public:
     explicit TTestStranka(TfrmUnidlg& d) : TStranka(d) {
         edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edit90Text"));
@@ -45,12 +45,16 @@ public:
 };
 
 // Runs `krok` once the event loop of the next dialog runs.
-void Potom(std::function<void()> krok) { QTimer::singleShot(0, std::move(krok)); }
+void Potom(std::function<void()> krok) {
+    QTimer::singleShot(0, std::move(krok));
+}
 
-TfrmUnidlg* Horni() { return TZasobnikDialogu::Globalni().Horni(); }
+TfrmUnidlg* Horni() {
+    return TZasobnikDialogu::Globalni().Horni();
+}
 
 class DialogTest : public OknoTest {
-protected:
+  protected:
     void SetUp() override {
         OknoTest::SetUp();
         pocty = Pocty();
@@ -85,7 +89,8 @@ TEST_F(DialogTest, NestedDialogsReloadTheOuterPageAndUnwindToDepthZero) {
     EXPECT_EQ(pocty.rozpracovane, 1);
     EXPECT_EQ(outerPoNavratu, QString::fromUtf8("rozepsáno"));
     EXPECT_EQ(TZasobnikDialogu::Globalni().Hloubka, 0);
-    for (TfrmUnidlg* d : TZasobnikDialogu::Globalni().frmUnidlg) EXPECT_EQ(d, nullptr);
+    for (TfrmUnidlg* d : TZasobnikDialogu::Globalni().frmUnidlg)
+        EXPECT_EQ(d, nullptr);
     EXPECT_TRUE(rec.zpravy.empty());
 }
 
@@ -137,7 +142,8 @@ TEST_F(DialogTest, PageTableSetsCaptionTitleAndButtons) {
         {"OProgramu", "O programu Katalix", "Katalix", false, "Zavře okno O programu Katalix"},
         {"KontaktNaVyrobce", "Kontakt na výrobce", "Kontakt na výrobce", false,
          "Zavře okno Kontakt na výrobce bez uložení změn"},
-        {"PridatZaznam", "Přidat nový záznam", "Přidat nový záznam", false, "Zavře okno Přidat nový záznam bez uložení změn"},
+        {"PridatZaznam", "Přidat nový záznam", "Přidat nový záznam", false,
+         "Zavře okno Přidat nový záznam bez uložení změn"},
     };
     for (const auto& o : tabulka) {
         QString titulek, nadpis, hint;

@@ -12,7 +12,8 @@
 namespace {
 std::set<QString> Soubory(const QString& koren, const QString& krome) {
     std::set<QString> s;
-    QDirIterator it(koren, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(koren, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         if (!p.startsWith(krome)) s.insert(p);
@@ -33,7 +34,8 @@ TEST(Program, SecondStartRaisesTheFirstAndEndsWithoutFiles) {
     ASSERT_TRUE(prvni.waitForStarted(10000));
     const QString runtime = QString::fromStdString(home.dir() / "runtime");
     const QString zamek = runtime + "/Katalix-" + QString::number(getuid()) + ".lock";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(zamek); }, 30000)) << "the first instance holds the lock";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(zamek); }, 30000))
+        << "the first instance holds the lock";
     QTest::qWait(1500); // its window is up and its server listens
 
     const QString koren = QString::fromStdString(home.dir().path());

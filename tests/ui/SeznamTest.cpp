@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -29,10 +30,12 @@ int SekceNazvu(THlavickaSeznamu* h) {
     return -1;
 }
 void KlikniNaSekci(THlavickaSeznamu* h, int k) {
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(k) + 10, h->height() / 2));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(k) + 10, h->height() / 2));
 }
 void KlikniNaRadek(TSeznam* s, int r, Qt::KeyboardModifiers m = {}, Qt::MouseButton b = Qt::LeftButton) {
-    QTest::mouseClick(s->viewport(), b, m, QPoint(30, (r - s->HorniRadek()) * s->VyskaRadku() + s->VyskaRadku() / 2));
+    QTest::mouseClick(s->viewport(), b, m,
+                      QPoint(30, (r - s->HorniRadek()) * s->VyskaRadku() + s->VyskaRadku() / 2));
 }
 } // namespace
 
@@ -72,13 +75,15 @@ TEST_F(OknoTest, EachTabKeepsItsOwnFilter) {
     EXPECT_EQ(tabs->tabText(3), QString::fromUtf8(" Hledání "));
     filtr->setCurrentIndex(1);
     emit filtr->activated(1);
-    for (const auto& n : Nazvy()) EXPECT_TRUE(n == "Píseň" || n == "Album přání") << n;
+    for (const auto& n : Nazvy())
+        EXPECT_TRUE(n == "Píseň" || n == "Album přání") << n;
     const int nDatabaze = int(Nazvy().size());
     tabs->setCurrentIndex(1);
     EXPECT_EQ(Databaze().AktualniZalozka, 1);
     EXPECT_EQ(Nazvy().size(), 2u) << "the wish list keeps its own, empty filter";
     EXPECT_EQ(filtr->currentIndex(), 1) << "the lists are not re-read on a tab change";
-    EXPECT_TRUE(okno->findChild<QLabel*>("label2Nadpis")->text().startsWith(QString::fromUtf8("[Seznam přání] ")));
+    EXPECT_TRUE(
+        okno->findChild<QLabel*>("label2Nadpis")->text().startsWith(QString::fromUtf8("[Seznam přání] ")));
     tabs->setCurrentIndex(0);
     EXPECT_EQ(int(Nazvy().size()), nDatabaze);
     // "Zrušit filtr" resets the lists and the tab's filter.
@@ -95,7 +100,8 @@ TEST_F(OknoTest, EachTabKeepsItsOwnFilter) {
 }
 
 TEST_F(OknoTest, SearchFillsTheSearchTabAndMovesTheProgressBar) {
-    for (int i = 0; i < 300; ++i) Pridej(TypVideo, i % 3 == 0 ? "Ranní mlha" : "Večerní déšť");
+    for (int i = 0; i < 300; ++i)
+        Pridej(TypVideo, i % 3 == 0 ? "Ranní mlha" : "Večerní déšť");
     Otevri();
     auto* edit = Najdi<QLineEdit>("editHledat");
     auto* najit = Najdi<QPushButton>("btnNajit");
@@ -123,7 +129,8 @@ TEST_F(OknoTest, SearchFillsTheSearchTabAndMovesTheProgressBar) {
 }
 
 TEST_F(OknoTest, DeleteMovesRowsToDeletedThenRemovesThemForGoodAndRestores) {
-    for (const char* n : {"A", "B", "C", "D", "E"}) Pridej(TypAudio, n);
+    for (const char* n : {"A", "B", "C", "D", "E"})
+        Pridej(TypAudio, n);
     Otevri();
     TSeznam* s = okno->Seznam();
     KlikniNaRadek(s, 0);
@@ -197,12 +204,15 @@ TEST_F(OknoTest, ViewModesSwitchColumns) {
         okno->findChild<QAction*>(QStringLiteral("mnuZobrazeni%1").arg(m))->trigger();
         EXPECT_EQ(Nastaveni().Cislo("TypZobrazeniSloupcu"), m);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(okno->findChild<QAction*>(QStringLiteral("mnuZobrazeni%1").arg(k))->isChecked(), k == m);
-        for (int k = 0; k < okno->Hlavicka()->PocetSekci(); ++k) titulky[m].push_back(okno->Hlavicka()->Titulek(k));
+            EXPECT_EQ(okno->findChild<QAction*>(QStringLiteral("mnuZobrazeni%1").arg(k))->isChecked(),
+                      k == m);
+        for (int k = 0; k < okno->Hlavicka()->PocetSekci(); ++k)
+            titulky[m].push_back(okno->Hlavicka()->Titulek(k));
     }
     EXPECT_NE(titulky[0], titulky[1]);
     EXPECT_NE(titulky[1], titulky[2]);
-    EXPECT_NE(std::find(titulky[0].begin(), titulky[0].end(), QString::fromUtf8("Název/Původní+")), titulky[0].end());
+    EXPECT_NE(std::find(titulky[0].begin(), titulky[0].end(), QString::fromUtf8("Název/Původní+")),
+              titulky[0].end());
     EXPECT_GE(vyska0, 41) << "thumbnail rows are at least 40 pixels high";
 }
 
@@ -245,18 +255,22 @@ TEST_F(OknoTest, StatusLineCountsRowsAndMarks) {
     Pridej(TypAudio, "B");
     Pridej(TypAudio, "C");
     Otevri();
-    EXPECT_EQ(Najdi<QLabel>("labelStatusText")->text(), QString::fromUtf8("Položek: 3 | Označených: 1 | Celkem: 3 | Soubor: test.dtb"));
+    EXPECT_EQ(Najdi<QLabel>("labelStatusText")->text(),
+              QString::fromUtf8("Položek: 3 | Označených: 1 | Celkem: 3 | Soubor: test.dtb"));
     KlikniNaRadek(okno->Seznam(), 2, Qt::ShiftModifier);
-    EXPECT_EQ(Najdi<QLabel>("labelStatusText")->text(), QString::fromUtf8("Položek: 3 | Označených: 3 | Celkem: 3 | Soubor: test.dtb"));
+    EXPECT_EQ(Najdi<QLabel>("labelStatusText")->text(),
+              QString::fromUtf8("Položek: 3 | Označených: 3 | Celkem: 3 | Soubor: test.dtb"));
     // A right click under the last row leaves no current row and opens the context menu.
     okno->Seznam()->resize(400, 300);
-    QTest::mouseClick(okno->Seznam()->viewport(), Qt::RightButton, {}, QPoint(30, okno->Seznam()->VyskaRadku() * 3 + 5));
+    QTest::mouseClick(okno->Seznam()->viewport(), Qt::RightButton, {},
+                      QPoint(30, okno->Seznam()->VyskaRadku() * 3 + 5));
     EXPECT_EQ(okno->Seznam()->AktualniRadek(), -1);
     EXPECT_TRUE(Databaze().Filtry[0].BezAktualnihoRadku);
     EXPECT_TRUE(okno->popupMediaList->isVisible());
     EXPECT_FALSE(okno->findChild<QAction*>("pmnuDBUpravit")->isEnabled());
     okno->popupMediaList->close();
-    EXPECT_EQ(Najdi<QLabel>("labelStatusText")->text(), QString::fromUtf8("Položek: 3 | Označených: 0 | Celkem: 3 | Soubor: test.dtb"));
+    EXPECT_EQ(Najdi<QLabel>("labelStatusText")->text(),
+              QString::fromUtf8("Položek: 3 | Označených: 0 | Celkem: 3 | Soubor: test.dtb"));
 }
 
 TEST_F(OknoTest, PreviewOfRecordWithoutCoverAndYear) {
@@ -313,7 +327,8 @@ TEST_F(OknoTest, InformationBarQueueShowsTheNextAfterClosing) {
     G().ZobrazInformaci(-2);
     auto* label = Najdi<QLabel>("labelInfo");
     EXPECT_EQ(label->text(), QString::fromUtf8("Novější zpráva"));
-    for (int i = 0; i < 6; ++i) okno->timerAnimaceTimer();
+    for (int i = 0; i < 6; ++i)
+        okno->timerAnimaceTimer();
     EXPECT_EQ(okno->pInfo->height(), 29);
     EXPECT_FALSE(okno->timerAnimace->isActive());
     QTest::mouseClick(Najdi<QWidget>("btnInfoZavrit"), Qt::LeftButton);
@@ -360,4 +375,51 @@ TEST_F(OknoTest, FullCatalogueRefusesNewRecords) {
     EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Nelze přidat další záznam");
     EXPECT_NE(rec.zpravy[0].TextUtf8().find("Maximální počet záznamů je 100000."), std::string::npos);
     Databaze().Zaznamy.Zmen(0);
+}
+
+TEST_F(OknoTest, KeyboardAndDoubleClickReachTheirCommands) {
+    Otevri();
+    // An empty tab: a double click starts adding a record (the type page opens).
+    QString titulek;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            titulek = d->windowTitle();
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    QTest::mouseDClick(okno->Seznam()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(titulek, QString::fromUtf8("Přidat nový záznam"));
+    EXPECT_EQ(Najdi<QLabel>("labelStatusText")->text(),
+              QString::fromUtf8("Položek: 0 | Označených: 0 | Celkem: 0 | Soubor: test.dtb"));
+    // Next and previous tab wrap around.
+    okno->findChild<QAction*>("mnuPredchoziZalozka")->trigger();
+    EXPECT_EQ(Nastaveni().Cislo("ZalozkaMediaListu"), 3);
+    okno->findChild<QAction*>("mnuDalsiZalozka")->trigger();
+    EXPECT_EQ(Nastaveni().Cislo("ZalozkaMediaListu"), 0);
+    // Arrow keys move the current row; Shift extends the selection.
+    for (const char* n : {"A", "B", "C", "D"})
+        Pridej(TypAudio, n);
+    okno->ObnovSeznam();
+    TSeznam* s = okno->Seznam();
+    QTest::keyClick(s, Qt::Key_Down);
+    EXPECT_EQ(s->AktualniRadek(), 1);
+    QTest::keyClick(s, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(s->AktualniRadek(), 3);
+    EXPECT_EQ(s->PocetOznacenych(), 3);
+    EXPECT_EQ(Databaze().Filtry[0].AktualniRadek, 3) << "the tab keeps its position";
+    // Enter edits the record: the record page belongs to later work, so the frame says so.
+    QTest::keyClick(s, Qt::Key_Return);
+    ASSERT_EQ(rec.zpravy.size(), 1u);
+    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Chyba při inicializaci dialogového okna!");
+}
+
+TEST_F(OknoTest, TextBoxesTakeOnlyWindows1250) {
+    Otevri();
+    auto* edit = Najdi<QLineEdit>("editHledat");
+    edit->setFocus();
+    for (const QChar ch : QString::fromUtf8("Kůň€✓")) {
+        QKeyEvent stisk(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &stisk);
+    }
+    EXPECT_EQ(edit->text(), QString::fromUtf8("Kůň€"));
 }

@@ -22,7 +22,7 @@
 #include "ui/main/TfrmMain.h"
 
 class OknoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TNCommon::Globalni().NastavSlozkuProgramuProTesty(std::string(KATALIX_PROGRAM_DIR) + "/");
         TNCommon::Globalni().NactiKolaci();
@@ -34,7 +34,8 @@ protected:
         G().Data().kontakty->Zmeneno = false;
         Nastaveni().NastavText("SouborMediaList", Databaze().Soubor, TypText16);
         Nastaveni().NastavText("SouborKontakty", Cp(home.dir() / "kontakty.dat"), TypText16);
-        while (G().Informace.Pocet() > 0) G().Informace.Odeber(0);
+        while (G().Informace.Pocet() > 0)
+            G().Informace.Odeber(0);
     }
     void TearDown() override {
         okno.reset();
@@ -65,12 +66,12 @@ protected:
         std::vector<std::string> v;
         TNMediaList& db = Databaze();
         const TNFiltr& f = db.Filtry[size_t(db.AktualniZalozka)];
-        for (int i = 0; i < f.Pocet(); ++i) v.push_back(DoUtf8(db.Zaznamy[f[i].Index].Nazev.View()));
+        for (int i = 0; i < f.Pocet(); ++i)
+            v.push_back(DoUtf8(db.Zaznamy[f[i].Index].Nazev.View()));
         return v;
     }
 
-    template <class T>
-    T* Najdi(const char* jmeno) const {
+    template <class T> T* Najdi(const char* jmeno) const {
         return okno->findChild<T*>(QString::fromLatin1(jmeno));
     }
 

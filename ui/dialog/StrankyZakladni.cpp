@@ -17,20 +17,21 @@ namespace {
 
 // A link label: blue and underlined, red without underline under the mouse.
 class TOdkaz : public QLabel {
-public:
-    TOdkaz(const QString& text, std::function<void()> klik, QWidget* rodic) : QLabel(text, rodic), klik_(std::move(klik)) {
+  public:
+    TOdkaz(const QString& text, std::function<void()> klik, QWidget* rodic)
+        : QLabel(text, rodic), klik_(std::move(klik)) {
         setCursor(Qt::PointingHandCursor);
         Barva(false);
     }
 
-protected:
+  protected:
     void enterEvent(QEnterEvent*) override { Barva(true); }
     void leaveEvent(QEvent*) override { Barva(false); }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (klik_) klik_();
     }
 
-private:
+  private:
     void Barva(bool nad) {
         QFont f = font();
         f.setUnderline(!nad);
@@ -73,13 +74,16 @@ TStrankaOProgramu::TStrankaOProgramu(TfrmUnidlg& dlg) : TStranka(dlg) {
     sloupec->addWidget(verze, 0, Qt::AlignLeft);
     radek->addLayout(sloupec, 1);
     v->addLayout(radek);
-    auto* popis = Text(U("Aplikace Katalix slouží k organizaci filmů, hudby, knih a dalších multimediálních datových "
-                         "typů s podporou půjčování. Zapisujte si, co máte doma, komu jste co půjčili a kdy se to "
-                         "má vrátit; obaly, hodnocení a poznámky máte stále po ruce."),
-                       this);
+    auto* popis =
+        Text(U("Aplikace Katalix slouží k organizaci filmů, hudby, knih a dalších multimediálních datových "
+               "typů s podporou půjčování. Zapisujte si, co máte doma, komu jste co půjčili a kdy se to "
+               "má vrátit; obaly, hodnocení a poznámky máte stále po ruce."),
+             this);
     popis->setObjectName(QStringLiteral("label1Popis"));
     v->addWidget(popis);
-    auto* odkaz = new TOdkaz(U("Domovská stránka aplikace"), [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); }, this);
+    auto* odkaz = new TOdkaz(
+        U("Domovská stránka aplikace"), [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); },
+        this);
     odkaz->setObjectName(QStringLiteral("label1Homepage"));
     odkaz->setToolTip(U("Otevře domovskou www stránku aplikace"));
     v->addWidget(odkaz);
@@ -101,7 +105,8 @@ TStrankaKontaktNaVyrobce::TStrankaKontaktNaVyrobce(TfrmUnidlg& dlg) : TStranka(d
     v->addWidget(Text(U("Vyvíjíme programy pro domácnosti i firmy, staráme se o jejich uživatele a rádi "
                         "vyslechneme Vaše přání i připomínky."),
                       this));
-    auto* odkaz = new TOdkaz(Q(kAdresaVyrobce), [] { OtevriAdresu(kAdresaVyrobce, true); }, this);
+    auto* odkaz = new TOdkaz(
+        Q(kAdresaVyrobce), [] { OtevriAdresu(kAdresaVyrobce, true); }, this);
     odkaz->setObjectName(QStringLiteral("label3Web"));
     odkaz->setToolTip(U("Vstupte na naše www stránky..."));
     v->addWidget(odkaz);
@@ -145,4 +150,6 @@ bool TStrankaPridatZaznam::Priprav() {
     return true;
 }
 
-QWidget* TStrankaPridatZaznam::Fokus() { return tlacitka_[0]; }
+QWidget* TStrankaPridatZaznam::Fokus() {
+    return tlacitka_[0];
+}

@@ -6,22 +6,22 @@
 class QPushButton;
 
 class TStrankaOProgramu : public TStranka {
-public:
+  public:
     explicit TStrankaOProgramu(TfrmUnidlg& dlg);
 };
 
 class TStrankaKontaktNaVyrobce : public TStranka {
-public:
+  public:
     explicit TStrankaKontaktNaVyrobce(TfrmUnidlg& dlg);
 };
 
 class TStrankaPridatZaznam : public TStranka {
-public:
+  public:
     explicit TStrankaPridatZaznam(TfrmUnidlg& dlg);
     bool Priprav() override;
     QWidget* Fokus() override;
 
-private:
+  private:
     QPushButton* tlacitka_[3] = {};
 };
 

@@ -10,7 +10,7 @@
 class TfrmUnidlg;
 
 class TStranka : public QWidget {
-public:
+  public:
     explicit TStranka(TfrmUnidlg& dlg);
     // The page's own preparation at set-up; false fails the set-up.
     virtual bool Priprav() { return true; }
@@ -26,7 +26,7 @@ public:
     // reload after it shows the typing instead of losing it.
     virtual void UlozRozpracovane() {}
 
-protected:
+  protected:
     TfrmUnidlg& dlg_;
 };
 
@@ -39,7 +39,6 @@ const TovarnaStranky* NajdiStranku(std::string_view nazev);
 // Lists every page the program has; runs once, at the first look-up.
 void RegistrujStrankyProgramu();
 
-template <class Stranka>
-void RegistrujStranku(std::string_view nazev) {
+template <class Stranka> void RegistrujStranku(std::string_view nazev) {
     RegistrujStranku(nazev, [](TfrmUnidlg& d) { return std::make_unique<Stranka>(d); });
 }

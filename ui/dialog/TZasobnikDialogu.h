@@ -9,7 +9,7 @@ class TfrmUnidlg;
 class QWidget;
 
 class TZasobnikDialogu {
-public:
+  public:
     static constexpr int kMax = 32;
 
     std::array<TfrmUnidlg*, kMax> frmUnidlg{};

@@ -37,20 +37,32 @@ constexpr InfoStranky kStranky[] = {
     {"OProgramu", "O programu Katalix", "Katalix", "Copyright © Velmora, všechna práva vyhrazena", 429, 286},
     {"Proxy", nullptr, "Proxy server", "Pokud používáte proxy server, nastavte jej zde", 341, 276},
     {"KontaktNaVyrobce", nullptr, "Kontakt na výrobce", "Kontaktujte nás, rádi Vám pomůžeme", 445, 169},
-    {"PridatZaznam", nullptr, "Přidat nový záznam", "Zvolte typ záznamu, který chcete přidat do databáze", 483, 149},
-    {"NovyKontakt", "Přidat nový kontakt do adresáře", "Nový kontakt", "Vyplňte údaje pro vytvoření nového kontaktu", 597, 374},
+    {"PridatZaznam", nullptr, "Přidat nový záznam", "Zvolte typ záznamu, který chcete přidat do databáze",
+     483, 149},
+    {"NovyKontakt", "Přidat nový kontakt do adresáře", "Nový kontakt",
+     "Vyplňte údaje pro vytvoření nového kontaktu", 597, 374},
     {"SkupinyKontaktu", nullptr, "Skupiny kontaktů", "Zde nastavíte skupiny kontaktů", 401, 294},
-    {"Narozeniny", nullptr, "Připomenutí narozenin", "Osoba z Vašeho adresáře má narozeniny, pošlete mu SMS!", 393, 217},
-    {"NastavitHesloDatabaze", nullptr, "Nastavení hesla databáze", "Zde můžete změnit přístupové heslo k databázi", 389, 273},
-    {"ZadatHesloDatabaze", nullptr, "Databáze je chráněna heslem", "Zadejte heslo pro přístup do databáze", 313, 113},
-    {"DoporucitProgram", nullptr, "Doporučit program známému", "Zde můžete snadno a rychle doporučit Katalix", 481, 369},
+    {"Narozeniny", nullptr, "Připomenutí narozenin", "Osoba z Vašeho adresáře má narozeniny, pošlete mu SMS!",
+     393, 217},
+    {"NastavitHesloDatabaze", nullptr, "Nastavení hesla databáze",
+     "Zde můžete změnit přístupové heslo k databázi", 389, 273},
+    {"ZadatHesloDatabaze", nullptr, "Databáze je chráněna heslem", "Zadejte heslo pro přístup do databáze",
+     313, 113},
+    {"DoporucitProgram", nullptr, "Doporučit program známému", "Zde můžete snadno a rychle doporučit Katalix",
+     481, 369},
     {"ZaznamAudioVideoKniha", nullptr, "", "", 742, 425},
-    {"VlastnostiDatabaze", nullptr, "Vlastnosti databáze", "Zde můžete nastavit vlastnosti Vaší databáze", 333, 377},
-    {"Login", nullptr, "Přihlášení uživatele", "Přihlašte se do aplikace nebo si vytvořte nový účet", 425, 229},
-    {"NovyUzivatel", nullptr, "Nový lokální uživatelský účet", "Zadejte údaje pro vytvoření nového účtu", 393, 277},
-    {"NastaveniUzivatele", nullptr, "Nastavení lokálního uživatelského účtu", "Zde můžete změnit heslo, návodný text či celé jméno", 409, 177},
-    {"Adresar", nullptr, "Adresář kontaktů", "Zde můžete spravovat Vaše kontakty, skupiny kontaktů a příjemce pošty", 745, 433},
-    {"EmailovyUcet", nullptr, "E-mailový účet", "Nastavte účet pro odesílání e-mailů a mobilních e-mailů", 505, 293},
+    {"VlastnostiDatabaze", nullptr, "Vlastnosti databáze", "Zde můžete nastavit vlastnosti Vaší databáze",
+     333, 377},
+    {"Login", nullptr, "Přihlášení uživatele", "Přihlašte se do aplikace nebo si vytvořte nový účet", 425,
+     229},
+    {"NovyUzivatel", nullptr, "Nový lokální uživatelský účet", "Zadejte údaje pro vytvoření nového účtu", 393,
+     277},
+    {"NastaveniUzivatele", nullptr, "Nastavení lokálního uživatelského účtu",
+     "Zde můžete změnit heslo, návodný text či celé jméno", 409, 177},
+    {"Adresar", nullptr, "Adresář kontaktů",
+     "Zde můžete spravovat Vaše kontakty, skupiny kontaktů a příjemce pošty", 745, 433},
+    {"EmailovyUcet", nullptr, "E-mailový účet", "Nastavte účet pro odesílání e-mailů a mobilních e-mailů",
+     505, 293},
     {"SMTPAuth", nullptr, "SMTP Autentizace", "Nastavte přihlašovací údaje pro SMTP server", 325, 161},
     {"KlicovaSlova", nullptr, "Klíčová slova", "Zde nastavíte seznam klíčových slov obsahu", 401, 294},
     {"Kategorie", nullptr, "Kategorie", "Zde nastavíte seznam kategorií obsahu", 401, 294},
@@ -58,10 +70,12 @@ constexpr InfoStranky kStranky[] = {
     {"SeznamZvuku", nullptr, "Seznam zvukových stop videa", "Zde nastavíte seznam zvukových stop", 401, 294},
     {"SeznamTitulku", nullptr, "Seznam titulků videa", "Zde nastavíte seznam titulků videa", 401, 294},
     {"Sloupce", nullptr, "Sloupce zobrazení", "Zde nastavíte sloupce zobrazení záznamů", 398, 294},
-    {"AutomatickeZalohovani", nullptr, "Nastavení automatického zálohování", "Zde zadejte složku, kam má být zálohováno", 353, 73},
+    {"AutomatickeZalohovani", nullptr, "Nastavení automatického zálohování",
+     "Zde zadejte složku, kam má být zálohováno", 353, 73},
     {"Pujcky", nullptr, "Přehled půjček", "Přehled půjček Vašich médií", 745, 433},
     {"Pujcka", nullptr, "Nová půjčka", "", 609, 405},
-    {"AutomatickyZaznam", nullptr, "Byl nalezen záznam v internetové databázi", "Pokud Vám načtené informace vyhovují, klikněte na tlačítko Použít", 637, 409},
+    {"AutomatickyZaznam", nullptr, "Byl nalezen záznam v internetové databázi",
+     "Pokud Vám načtené informace vyhovují, klikněte na tlačítko Použít", 637, 409},
 };
 
 const InfoStranky* Info(std::string_view nazev) {
@@ -73,11 +87,11 @@ const InfoStranky* Info(std::string_view nazev) {
 struct InfoTlacitek {
     const char* nazev;
     bool ulozitSkryto;
-    const char* ulozitText;  // nullptr = "Uložit"
-    const char* ulozitHint;  // nullptr = the default hint
-    int ulozitSirka;         // 0 = 93
-    const char* zavritText;  // nullptr = "Zavřít"
-    const char* zavritHint;  // nullptr = the default hint
+    const char* ulozitText; // nullptr = "Uložit"
+    const char* ulozitHint; // nullptr = the default hint
+    int ulozitSirka;        // 0 = 93
+    const char* zavritText; // nullptr = "Zavřít"
+    const char* zavritHint; // nullptr = the default hint
     int zavritSirka;
 };
 
@@ -92,8 +106,8 @@ constexpr InfoTlacitek kTlacitka[] = {
     {"ZadatHesloDatabaze", false, "OK", nullptr, 0, nullptr, nullptr, 0},
     {"DoporucitProgram", false, "Odeslat", nullptr, 0, nullptr, nullptr, 0},
     {"Login", false, "Přihlásit", "Provede přihlášení do aplikace", 0, "Ukončit program", nullptr, 140},
-    {"NovyUzivatel", false, "Vytvořit nový uživatelský účet", "Vytvoří nový lokální účet pro používání aplikace", 200,
-     nullptr, nullptr, 0},
+    {"NovyUzivatel", false, "Vytvořit nový uživatelský účet",
+     "Vytvoří nový lokální účet pro používání aplikace", 200, nullptr, nullptr, 0},
     {"NastaveniUzivatele", false, "Provést zadanou změnu", nullptr, 180, nullptr, nullptr, 0},
     {"Adresar", false, "OK", "Použít vybraný kontakt", 0, nullptr, nullptr, 0},
     {"AutomatickyZaznam", false, "Použít", nullptr, 0, nullptr, nullptr, 0},
@@ -107,7 +121,8 @@ constexpr int kVyskaSpodku = 36 + 5;
 TfrmUnidlg::TfrmUnidlg(int slot, std::string_view stranka, int32_t index, int32_t argument, QWidget* vlastnik)
     : QDialog(vlastnik), Slot(slot), NazevStranky(stranka), Index(index), Argument(argument) {
     setObjectName(QStringLiteral("frmUnidlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(vzhled::Arial(11));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, vzhled::Okno);
@@ -134,11 +149,12 @@ TfrmUnidlg::TfrmUnidlg(int slot, std::string_view stranka, int32_t index, int32_
         const char* text;
         TextovyPrikaz p;
     };
-    for (const T& t : {T{"mnuZpet", "Zpět", TextovyPrikaz::Zpet}, T{"mnuKopirovat", "Kopírovat", TextovyPrikaz::Kopirovat},
-                       T{"mnuVyjmout", "Vyjmout", TextovyPrikaz::Vyjmout}, T{"mnuVlozit", "Vložit", TextovyPrikaz::Vlozit},
-                       T{"mnuOdstranit", "Odstranit", TextovyPrikaz::Odstranit},
-                       T{"mnuVybratVse", "Vybrat vše", TextovyPrikaz::VybratVse},
-                       T{"mnuKopirovatVse", "Kopírovat vše", TextovyPrikaz::KopirovatVse}}) {
+    for (const T& t :
+         {T{"mnuZpet", "Zpět", TextovyPrikaz::Zpet}, T{"mnuKopirovat", "Kopírovat", TextovyPrikaz::Kopirovat},
+          T{"mnuVyjmout", "Vyjmout", TextovyPrikaz::Vyjmout}, T{"mnuVlozit", "Vložit", TextovyPrikaz::Vlozit},
+          T{"mnuOdstranit", "Odstranit", TextovyPrikaz::Odstranit},
+          T{"mnuVybratVse", "Vybrat vše", TextovyPrikaz::VybratVse},
+          T{"mnuKopirovatVse", "Kopírovat vše", TextovyPrikaz::KopirovatVse}}) {
         QAction* a = mUpravy->addAction(U(t.text));
         a->setObjectName(QString::fromLatin1(t.jmeno));
         const TextovyPrikaz p = t.p;
@@ -158,7 +174,8 @@ TfrmUnidlg::TfrmUnidlg(int slot, std::string_view stranka, int32_t index, int32_
     connect(kontakt, &QAction::triggered, this, [this] { UniDialog("KontaktNaVyrobce", 0, 0); });
     QAction* web = mNapoveda->addAction(U("Domovská www stránka..."));
     web->setObjectName(QStringLiteral("mnuDomovskaStranka"));
-    connect(web, &QAction::triggered, this, [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); });
+    connect(web, &QAction::triggered, this,
+            [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); });
     QAction* forum = mNapoveda->addAction(U("Diskusní fórum..."));
     forum->setObjectName(QStringLiteral("mnuDiskusniForum"));
     connect(forum, &QAction::triggered, this, [] { OtevriWebovouAdresu(G().AdresaFora, true); });
@@ -361,7 +378,9 @@ std::map<std::string, TovarnaStranky, std::less<>>& Registr() {
 }
 } // namespace
 
-void RegistrujStranku(std::string_view nazev, TovarnaStranky tovarna) { Registr()[std::string(nazev)] = std::move(tovarna); }
+void RegistrujStranku(std::string_view nazev, TovarnaStranky tovarna) {
+    Registr()[std::string(nazev)] = std::move(tovarna);
+}
 
 const TovarnaStranky* NajdiStranku(std::string_view nazev) {
     static const bool registrovano = (RegistrujStrankyProgramu(), true);
@@ -387,7 +406,8 @@ bool TZasobnikDialogu::UniDialog(std::string_view stranka, int32_t index, int32_
     kurzor.emplace();
     if (Hloubka >= kMax) {
         kurzor.reset();
-        seam::Okna().Zprava(Cp("Dialogové okno se nepodařilo otevřít!"), "CHYBA", seam::Ikona::Chyba, seam::Tlacitka::Ok);
+        seam::Okna().Zprava(Cp("Dialogové okno se nepodařilo otevřít!"), "CHYBA", seam::Ikona::Chyba,
+                            seam::Tlacitka::Ok);
         return false;
     }
     TfrmUnidlg* pod = Horni();

@@ -17,7 +17,7 @@ class TStinovyText;
 class TStranka;
 
 class TfrmUnidlg : public QDialog {
-public:
+  public:
     TfrmUnidlg(int slot, std::string_view stranka, int32_t index, int32_t argument, QWidget* vlastnik);
     ~TfrmUnidlg() override;
 
@@ -47,11 +47,11 @@ public:
 
     void reject() override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     bool SmiZavrit();
     void RozmistiTlacitka();
 

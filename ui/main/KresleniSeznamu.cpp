@@ -48,7 +48,8 @@ int TKresleniSeznamu::VyskaRadku(const TNSloupce& s) const {
 QString TKresleniSeznamu::Castka(int32_t h) {
     const int64_t a = std::llabs(int64_t(h));
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%lld,%02lld", h < 0 ? "-" : "", (long long)(a / 100), (long long)(a % 100));
+    std::snprintf(buf, sizeof buf, "%s%lld,%02lld", h < 0 ? "-" : "", (long long)(a / 100),
+                  (long long)(a % 100));
     return QString::fromLatin1(buf) + QString::fromUtf8(" Kč");
 }
 
@@ -60,8 +61,8 @@ QString TKresleniSeznamu::Datum(const TNDatumCas& d) {
 
 QString TKresleniSeznamu::DatumCas(const TNDatumCas& d) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%04u %02u:%02u", unsigned(d.Den), unsigned(d.Mesic), unsigned(d.Rok),
-                  unsigned(d.Hodina), unsigned(d.Minuta));
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%04u %02u:%02u", unsigned(d.Den), unsigned(d.Mesic),
+                  unsigned(d.Rok), unsigned(d.Hodina), unsigned(d.Minuta));
     return QString::fromLatin1(buf);
 }
 
@@ -71,8 +72,8 @@ QString TKresleniSeznamu::KratkeDatum(const TNDatumCas& d) {
     return QLocale::system().toString(q, QLocale::ShortFormat);
 }
 
-void TKresleniSeznamu::Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo, const QString& t,
-                            const QColor& pozadi, const QColor& barva) {
+void TKresleniSeznamu::Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo,
+                            const QString& t, const QColor& pozadi, const QColor& barva) {
     p.fillRect(QRect(x, top, w, vyska), pozadi);
     if (t.isEmpty()) return;
     p.setFont(tucne ? tucne_ : pismo_);
@@ -96,7 +97,8 @@ QPixmap TKresleniSeznamu::Nahled(TNMediaItem& z) {
         if (!ok) return {};
     }
     const std::string& j = o.ObrazekSeznamu.Jpeg;
-    const QString klic = QStringLiteral("kx40-%1-%2").arg(qHash(QByteArrayView(j.data(), qsizetype(j.size())))).arg(j.size());
+    const QString klic =
+        QStringLiteral("kx40-%1-%2").arg(qHash(QByteArrayView(j.data(), qsizetype(j.size())))).arg(j.size());
     QPixmap pm;
     if (!QPixmapCache::find(klic, &pm)) {
         pm.loadFromData(reinterpret_cast<const uchar*>(j.data()), uint(j.size()), "JPEG");
@@ -105,7 +107,8 @@ QPixmap TKresleniSeznamu::Nahled(TNMediaItem& z) {
     return pm;
 }
 
-void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybran, bool aktualni, bool fokus) {
+void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybran, bool aktualni,
+                              bool fokus) {
     const int t = db_.AktualniZalozka;
     if (t < 0 || t >= TNMediaList::kPocetZalozek) return;
     TNFiltr& f = db_.Filtry[size_t(t)];
@@ -138,58 +141,86 @@ void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybra
         const std::string_view k = s.Klic.View();
         const bool vlevo = s.VlevoZarovnany;
         const int y1 = r.top() + 2, y2 = r.top() + l_ + 2;
-        auto radek1 = [&](const QString& text, bool tucne = false) { Text(p, x, y1, w, h, tucne, vlevo, text, bg, fg); };
-        if (k == "slID") radek1(QString::number(z.Id));
+        auto radek1 = [&](const QString& text, bool tucne = false) {
+            Text(p, x, y1, w, h, tucne, vlevo, text, bg, fg);
+        };
+        if (k == "slID")
+            radek1(QString::number(z.Id));
         else if (k == "slTyp") {
             if (z.Typ >= 1 && z.Typ <= 3) p.drawPixmap(x + 2, r.top() + 3, ikony_[z.Typ]);
         } else if (k == "slNahled") {
             const QPixmap pm = Nahled(z);
             if (!pm.isNull()) p.drawPixmap(x + 4, r.top() + 2, pm);
-        } else if (k == "slKod") radek1(Q(z.Kod), true);
+        } else if (k == "slKod")
+            radek1(Q(z.Kod), true);
         else if (k == "slNazev" || k == "slNazev2") {
             radek1(Q(z.Nazev), true);
             if (s.Radku >= 2) Text(p, x, y2, w, h, false, vlevo, Q(z.PuvodniNazev), bg, fg);
-        } else if (k == "slPuvodniNazev") radek1(Q(z.PuvodniNazev));
-        else if (k == "slInterpret") radek1(Q(z.Interpret));
-        else if (k == "slDatumPorizeni") radek1(Datum(z.DatumPorizeni));
-        else if (k == "slPorizovaciCena") radek1(Castka(z.PorizovaciCena));
-        else if (k == "slDatumVydani") radek1(Datum(z.DatumVydani));
+        } else if (k == "slPuvodniNazev")
+            radek1(Q(z.PuvodniNazev));
+        else if (k == "slInterpret")
+            radek1(Q(z.Interpret));
+        else if (k == "slDatumPorizeni")
+            radek1(Datum(z.DatumPorizeni));
+        else if (k == "slPorizovaciCena")
+            radek1(Castka(z.PorizovaciCena));
+        else if (k == "slDatumVydani")
+            radek1(Datum(z.DatumVydani));
         else if (k == "slRokVydani") {
             if (z.DatumVydani.Rok != 0) {
                 std::snprintf(buf, sizeof buf, "%04u", unsigned(z.DatumVydani.Rok));
                 radek1(QString::fromLatin1(buf));
-            } else radek1(QString());
-        } else if (k == "slJazyk") radek1(Q(z.Jazyk));
-        else if (k == "slZeme") radek1(Q(z.ZemePuvodu));
-        else if (k == "slOriginal") radek1(z.Original == 1 ? QStringLiteral("Originál") : z.Original == 2 ? QStringLiteral("Kopie") : QString());
-        else if (k == "slHodnoceni") radek1(QString::number(unsigned(z.Hodnoceni)) + QStringLiteral(" %"));
+            } else
+                radek1(QString());
+        } else if (k == "slJazyk")
+            radek1(Q(z.Jazyk));
+        else if (k == "slZeme")
+            radek1(Q(z.ZemePuvodu));
+        else if (k == "slOriginal")
+            radek1(z.Original == 1   ? QStringLiteral("Originál")
+                   : z.Original == 2 ? QStringLiteral("Kopie")
+                                     : QString());
+        else if (k == "slHodnoceni")
+            radek1(QString::number(unsigned(z.Hodnoceni)) + QStringLiteral(" %"));
         else if (k == "slPujceno" || k == "slPujceno2") {
             // A record marked as lent whose loan is gone loses the mark here (not a modification).
             if (z.Pujceno && db_.Pujcky.IndexPujcky(z.IdPujcky) < 0) {
                 z.Pujceno = false;
                 z.IdPujcky = -1;
             }
-            if (!z.Pujceno) radek1(QStringLiteral("NE"));
+            if (!z.Pujceno)
+                radek1(QStringLiteral("NE"));
             else {
                 const int ip = db_.Pujcky.IndexPujcky(z.IdPujcky);
-                if (ip < 0) radek1(QStringLiteral("ANO"));
+                if (ip < 0)
+                    radek1(QStringLiteral("ANO"));
                 else {
                     const TNMediaPujcka& pu = db_.Pujcky[ip];
                     radek1(QStringLiteral("Od: ") + KratkeDatum(pu.PujcenoDne));
-                    if (s.Radku >= 2) Text(p, x, y2, w, h, false, vlevo, QStringLiteral("Do: ") + KratkeDatum(pu.MaVratitDne), bg, fg);
+                    if (s.Radku >= 2)
+                        Text(p, x, y2, w, h, false, vlevo,
+                             QStringLiteral("Do: ") + KratkeDatum(pu.MaVratitDne), bg, fg);
                 }
             }
-        } else if (k == "slPujcovne") radek1(Castka(z.Pujcovne));
+        } else if (k == "slPujcovne")
+            radek1(Castka(z.Pujcovne));
         else if (k == "slPujcujici") {
             const int ip = z.Pujceno ? db_.Pujcky.IndexPujcky(z.IdPujcky) : -1;
             radek1(ip >= 0 ? Q(db_.Pujcky[ip].CeleJmeno) : QString());
-        } else if (k == "slHomepage") radek1(Q(z.Homepage));
-        else if (k == "slFanClubHomepage") radek1(Q(z.FanClubHomepage));
-        else if (k == "slEAN") radek1(Q(z.EAN));
-        else if (k == "slMamShlednuto") radek1(z.MamShlednuto ? QStringLiteral("ANO") : QStringLiteral("NE"));
-        else if (k == "slUmisteni") radek1(Q(z.Umisteni));
-        else if (k == "slVytvoreno") radek1(DatumCas(z.Vytvoreno));
-        else if (k == "slZmeneno") radek1(DatumCas(z.Zmeneno));
+        } else if (k == "slHomepage")
+            radek1(Q(z.Homepage));
+        else if (k == "slFanClubHomepage")
+            radek1(Q(z.FanClubHomepage));
+        else if (k == "slEAN")
+            radek1(Q(z.EAN));
+        else if (k == "slMamShlednuto")
+            radek1(z.MamShlednuto ? QStringLiteral("ANO") : QStringLiteral("NE"));
+        else if (k == "slUmisteni")
+            radek1(Q(z.Umisteni));
+        else if (k == "slVytvoreno")
+            radek1(DatumCas(z.Vytvoreno));
+        else if (k == "slZmeneno")
+            radek1(DatumCas(z.Zmeneno));
         x += w;
     }
     p.setPen(vzhled::Oddelovac);

@@ -15,7 +15,7 @@ class TNString;
 struct TNDatumCas;
 
 class TKresleniSeznamu {
-public:
+  public:
     explicit TKresleniSeznamu(TNMediaList& db);
 
     void NastavPismo(const QFont& f);
@@ -36,9 +36,9 @@ public:
     static QString DatumCas(const TNDatumCas& d);
     static QString KratkeDatum(const TNDatumCas& d);
 
-private:
-    void Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo, const QString& t, const QColor& pozadi,
-              const QColor& barva);
+  private:
+    void Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo, const QString& t,
+              const QColor& pozadi, const QColor& barva);
     QPixmap Nahled(TNMediaItem& z);
 
     TNMediaList& db_;

@@ -7,7 +7,7 @@
 #include "ui/Text.h"
 
 class THlavickaSeznamu::Model : public QAbstractTableModel {
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
     struct Sekce {
         QString titulek;
@@ -89,14 +89,24 @@ void THlavickaSeznamu::NastavMezeSirky(int32_t s, int32_t min, int32_t max) {
     NastavSirku(s, min);
 }
 
-int32_t THlavickaSeznamu::PocetSekci() const { return count(); }
-int32_t THlavickaSeznamu::Sirka(int32_t s) const { return sectionSize(s); }
+int32_t THlavickaSeznamu::PocetSekci() const {
+    return count();
+}
+int32_t THlavickaSeznamu::Sirka(int32_t s) const {
+    return sectionSize(s);
+}
 
-QString THlavickaSeznamu::Titulek(int s) const { return model_->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString(); }
+QString THlavickaSeznamu::Titulek(int s) const {
+    return model_->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+}
 
-bool THlavickaSeznamu::Klikaci(int s) const { return s >= 0 && s < int(model_->sekce.size()) && model_->sekce[size_t(s)].klikaci; }
+bool THlavickaSeznamu::Klikaci(int s) const {
+    return s >= 0 && s < int(model_->sekce.size()) && model_->sekce[size_t(s)].klikaci;
+}
 
-int THlavickaSeznamu::CelkovaSirka() const { return length(); }
+int THlavickaSeznamu::CelkovaSirka() const {
+    return length();
+}
 
 void THlavickaSeznamu::resizeEvent(QResizeEvent* e) {
     QHeaderView::resizeEvent(e);

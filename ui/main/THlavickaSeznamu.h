@@ -7,7 +7,7 @@
 #include "core/media/TNSloupce.h"
 
 class THlavickaSeznamu : public QHeaderView, public IHlavicka {
-public:
+  public:
     explicit THlavickaSeznamu(QWidget* rodic = nullptr);
     ~THlavickaSeznamu() override;
 
@@ -29,10 +29,10 @@ public:
     std::function<void()> PriZmeneSirkySekce;
     std::function<void()> PriZmeneVelikosti;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     class Model;
     Model* model_;
     bool plnim_ = false;

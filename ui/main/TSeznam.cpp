@@ -42,7 +42,9 @@ void TSeznam::NastavSirkuObsahu(int w) {
     viewport()->update();
 }
 
-int TSeznam::RadkuNaStranku() const { return std::max(1, viewport()->height() / vyska_); }
+int TSeznam::RadkuNaStranku() const {
+    return std::max(1, viewport()->height() / vyska_);
+}
 
 void TSeznam::NastavAktualniRadek(int r) {
     aktualni_ = (r >= 0 && r < pocet_) ? r : -1;
@@ -102,7 +104,8 @@ void TSeznam::paintEvent(QPaintEvent* e) {
             p.restore();
         }
     }
-    if (y < viewport()->height()) p.fillRect(QRect(0, y, viewport()->width(), viewport()->height() - y), Qt::white);
+    if (y < viewport()->height())
+        p.fillRect(QRect(0, y, viewport()->width(), viewport()->height() - y), Qt::white);
 }
 
 void TSeznam::Vyber(int r, bool ano) {
@@ -142,8 +145,10 @@ void TSeznam::Zmena() {
 
 void TSeznam::ZajistiViditelnost(int r) {
     if (r < 0) return;
-    if (r < horni_) NastavHorniRadek(r);
-    else if (r >= horni_ + RadkuNaStranku()) NastavHorniRadek(r - RadkuNaStranku() + 1);
+    if (r < horni_)
+        NastavHorniRadek(r);
+    else if (r >= horni_ + RadkuNaStranku())
+        NastavHorniRadek(r - RadkuNaStranku() + 1);
 }
 
 void TSeznam::mousePressEvent(QMouseEvent* e) {
@@ -158,7 +163,8 @@ void TSeznam::mousePressEvent(QMouseEvent* e) {
     if (existuje) {
         if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier)) {
             std::fill(vyber_.begin(), vyber_.end(), 0);
-            for (int i = std::min(kotva_, r); i <= std::max(kotva_, r); ++i) vyber_[size_t(i)] = 1;
+            for (int i = std::min(kotva_, r); i <= std::max(kotva_, r); ++i)
+                vyber_[size_t(i)] = 1;
             aktualni_ = r;
         } else {
             if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ControlModifier))
@@ -189,12 +195,24 @@ void TSeznam::keyPressEvent(QKeyEvent* e) {
     int novy = aktualni_;
     const int strana = RadkuNaStranku();
     switch (k) {
-    case Qt::Key_Up: novy = aktualni_ - 1; break;
-    case Qt::Key_Down: novy = aktualni_ + 1; break;
-    case Qt::Key_PageUp: novy = aktualni_ - strana; break;
-    case Qt::Key_PageDown: novy = aktualni_ + strana; break;
-    case Qt::Key_Home: novy = 0; break;
-    case Qt::Key_End: novy = pocet_ - 1; break;
+    case Qt::Key_Up:
+        novy = aktualni_ - 1;
+        break;
+    case Qt::Key_Down:
+        novy = aktualni_ + 1;
+        break;
+    case Qt::Key_PageUp:
+        novy = aktualni_ - strana;
+        break;
+    case Qt::Key_PageDown:
+        novy = aktualni_ + strana;
+        break;
+    case Qt::Key_Home:
+        novy = 0;
+        break;
+    case Qt::Key_End:
+        novy = pocet_ - 1;
+        break;
     case Qt::Key_Space:
         if (aktualni_ >= 0 && (e->modifiers() & Qt::ControlModifier)) {
             vyber_[size_t(aktualni_)] ^= 1;
@@ -202,13 +220,16 @@ void TSeznam::keyPressEvent(QKeyEvent* e) {
             Zmena();
         }
         return;
-    default: QAbstractScrollArea::keyPressEvent(e); return;
+    default:
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
     }
     if (pocet_ == 0) return;
     novy = std::clamp(novy, 0, pocet_ - 1);
     if (e->modifiers() & Qt::ShiftModifier) {
         std::fill(vyber_.begin(), vyber_.end(), 0);
-        for (int i = std::min(kotva_, novy); i <= std::max(kotva_, novy); ++i) vyber_[size_t(i)] = 1;
+        for (int i = std::min(kotva_, novy); i <= std::max(kotva_, novy); ++i)
+            vyber_[size_t(i)] = 1;
     } else if (!(e->modifiers() & Qt::ControlModifier)) {
         std::fill(vyber_.begin(), vyber_.end(), 0);
         vyber_[size_t(novy)] = 1;

@@ -10,7 +10,7 @@
 #include "ui/TextovePrikazy.h"
 
 class TSeznam : public QAbstractScrollArea, public IVybratVse {
-public:
+  public:
     explicit TSeznam(QWidget* rodic = nullptr);
 
     int Pocet() const { return pocet_; }
@@ -37,7 +37,8 @@ public:
     int PocetOznacenych() const;
 
     // The owner paints one row into the rectangle (row coordinates, left edge scrolled).
-    std::function<void(QPainter&, int radek, const QRect& r, bool vybran, bool aktualni, bool fokus)> KresliRadek;
+    std::function<void(QPainter&, int radek, const QRect& r, bool vybran, bool aktualni, bool fokus)>
+        KresliRadek;
     // The selection-changed step.
     std::function<void()> PriZmeneVyberu;
     // After the list handled a mouse press: the button, the position and whether a row was hit.
@@ -48,7 +49,7 @@ public:
     std::function<bool(int klavesa, Qt::KeyboardModifiers)> PriKlavese;
     std::function<void(int posun)> PriVodorovnemPosunu;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -59,7 +60,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
     void AktualizujPosuvniky();
     void ZajistiViditelnost(int r);
     void Zmena();

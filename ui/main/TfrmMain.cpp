@@ -40,7 +40,7 @@ namespace {
 
 // A link label: blue and underlined; red without underline under the mouse.
 class TOdkazMain : public QLabel {
-public:
+  public:
     TOdkazMain(const QString& t, QWidget* rodic, QColor normal = Qt::blue, QColor nad = Qt::red)
         : QLabel(t, rodic), normal_(normal), nad_(nad) {
         setCursor(Qt::PointingHandCursor);
@@ -48,14 +48,14 @@ public:
     }
     std::function<void()> Klik;
 
-protected:
+  protected:
     void enterEvent(QEnterEvent*) override { Barva(true); }
     void leaveEvent(QEvent*) override { Barva(false); }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (Klik) Klik();
     }
 
-private:
+  private:
     void Barva(bool nad) {
         QFont f = font();
         // The information bar's label is underlined under the mouse; links the other way round.
@@ -88,7 +88,7 @@ TPrechod* TitulekBloku(TStinovyText** text, const QString& nadpis, QWidget* rodi
 
 // The main-thread dispatcher and the timers by name, for the layers below the windows.
 class TfrmMain::Dispecer : public seam::IDispecer {
-public:
+  public:
     explicit Dispecer(TfrmMain& okno) : okno_(okno) { predchozi_ = seam::NastavDispecer(this); }
     ~Dispecer() override { seam::NastavDispecer(predchozi_); }
     bool NaHlavnimVlakne(const std::function<void()>& prace) override {
@@ -98,16 +98,19 @@ public:
         }
         // Refused once the program closes, so shut-down never waits on a thread that waits for us.
         if (G().Zavira.load()) return false;
-        return QMetaObject::invokeMethod(&okno_, [&prace] { prace(); }, Qt::BlockingQueuedConnection);
+        return QMetaObject::invokeMethod(
+            &okno_, [&prace] { prace(); }, Qt::BlockingQueuedConnection);
     }
     void Casovac(std::string_view nazev, bool zapnout) override {
         auto* t = okno_.findChild<QTimer*>(QString::fromLatin1(nazev.data(), qsizetype(nazev.size())));
         if (!t) return;
-        if (zapnout) t->start();
-        else t->stop();
+        if (zapnout)
+            t->start();
+        else
+            t->stop();
     }
 
-private:
+  private:
     TfrmMain& okno_;
     seam::IDispecer* predchozi_ = nullptr;
 };
@@ -123,7 +126,8 @@ TfrmMain::TfrmMain(bool spustit) {
     kresleni_ = std::make_unique<TKresleniSeznamu>(Databaze());
     setFont(vzhled::Arial(11));
 
-    for (QTimer** t : {&timerStart, &timerHodiny, &timerLogin, &timerHeslo, &timerAnimace}) *t = new QTimer(this);
+    for (QTimer** t : {&timerStart, &timerHodiny, &timerLogin, &timerHeslo, &timerAnimace})
+        *t = new QTimer(this);
     timerStart->setObjectName(QStringLiteral("timerStart"));
     timerStart->setInterval(5);
     timerStart->setSingleShot(true);
@@ -173,9 +177,8 @@ TfrmMain::TfrmMain(bool spustit) {
     splitSidebar->addWidget(VytvorPlochu());
     splitSidebar->setStretchFactor(0, 0);
     splitSidebar->setStretchFactor(1, 1);
-    connect(splitSidebar, &QSplitter::splitterMoved, this, [this](int, int) {
-        NastavSirkuSidebaru(pSidebar->width());
-    });
+    connect(splitSidebar, &QSplitter::splitterMoved, this,
+            [this](int, int) { NastavSirkuSidebaru(pSidebar->width()); });
     sh->addWidget(splitSidebar);
     gPlocha->addWidget(stranka);
     // The hidden page with the pictures used elsewhere.
@@ -185,8 +188,9 @@ TfrmMain::TfrmMain(bool spustit) {
         const char* jmeno;
         const char* obrazek;
     };
-    for (const Obr& o : {Obr{"imgTypAudio", "audio"}, Obr{"imgTypVideo", "video"}, Obr{"imgTypKniha", "kniha"},
-                         Obr{"imgTypOsoba", "osoba"}, Obr{"imgTypInformace", "info"}}) {
+    for (const Obr& o :
+         {Obr{"imgTypAudio", "audio"}, Obr{"imgTypVideo", "video"}, Obr{"imgTypKniha", "kniha"},
+          Obr{"imgTypOsoba", "osoba"}, Obr{"imgTypInformace", "info"}}) {
         auto* l = new QLabel(pomocne);
         l->setObjectName(QString::fromLatin1(o.jmeno));
         l->setPixmap(vzhled::Obrazek(o.obrazek));
@@ -220,7 +224,8 @@ TfrmMain::TfrmMain(bool spustit) {
     // Step 10: the picture of a record without covers, from the program folder.
     const std::string neniBmp = TNCommon::Globalni().NastavSlozkuProgramu() + "neni.bmp";
     QPixmap bmp;
-    if (TNCommon::Globalni().SouborExistuje(neniBmp) && bmp.load(QString::fromStdString(neniBmp))) neni->setPixmap(bmp);
+    if (TNCommon::Globalni().SouborExistuje(neniBmp) && bmp.load(QString::fromStdString(neniBmp)))
+        neni->setPixmap(bmp);
 
     if (G().Zalozky.Pocet() == 0) G().PridejZalozku("Katalix", "KatalixDVD", "fastKatalixDVD");
     G().AktivujZalozku(0);
@@ -264,9 +269,8 @@ QWidget* TfrmMain::VytvorInformacniPruh() {
     btnInfoZavrit->setToolTip(U("Zavřít informační pruh"));
     btnInfoZavrit->setAutoRaise(true);
     btnInfoZavrit->setFixedSize(20, 20);
-    connect(btnInfoZavrit, &QToolButton::clicked, this, [this] {
-        VymazAktivniInformaci(labelInfo->property("tag").toInt());
-    });
+    connect(btnInfoZavrit, &QToolButton::clicked, this,
+            [this] { VymazAktivniInformaci(labelInfo->property("tag").toInt()); });
     h->addWidget(btnInfoZavrit);
     v->addWidget(vnitrni);
     return pInfo;
@@ -292,7 +296,8 @@ QWidget* TfrmMain::VytvorSidebar() {
         const char* ikona;
         int tag;
     };
-    for (const Nav& n : {Nav{"btnNoveAudio", "Přidat nové Audio", "audio", 1}, Nav{"btnNoveVideo", "Přidat nové Video", "video", 2},
+    for (const Nav& n : {Nav{"btnNoveAudio", "Přidat nové Audio", "audio", 1},
+                         Nav{"btnNoveVideo", "Přidat nové Video", "video", 2},
                          Nav{"btnNovaKniha", "Přidat novou Knihu", "kniha", 3},
                          Nav{"btnUpravitZaznam", "Upravit záznam / Detail", "zaznam", 0},
                          Nav{"btnPujcitVratit", "Půjčit / Vrátit", "osoba", 0},
@@ -305,9 +310,10 @@ QWidget* TfrmMain::VytvorSidebar() {
         b->setFont(vzhled::Arial(11, true));
         b->setCursor(Qt::PointingHandCursor);
         b->setProperty("tag", n.tag);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; border: none; color: black; }"
-                                        "QPushButton:hover { color: navy; text-decoration: underline; }"
-                                        "QPushButton:disabled { color: rgb(192,192,192); }"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding-left: 8px; border: none; color: black; }"
+                           "QPushButton:hover { color: navy; text-decoration: underline; }"
+                           "QPushButton:disabled { color: rgb(192,192,192); }"));
         v->addWidget(b);
         const std::string jmeno = n.jmeno;
         if (n.tag > 0) {
@@ -346,8 +352,8 @@ QWidget* TfrmMain::VytvorSidebar() {
     hvn->addWidget(editHledat);
     comboKdeHledat = new QComboBox(hledani);
     comboKdeHledat->setObjectName(QStringLiteral("comboKdeHledat"));
-    for (const char* t : {"Všechny položky", "Název", "Původní název", "Interpret / Režie / Autor", "Popis", "Poznámka", "Jazyk",
-                          "Země původu"})
+    for (const char* t : {"Všechny položky", "Název", "Původní název", "Interpret / Režie / Autor", "Popis",
+                          "Poznámka", "Jazyk", "Země původu"})
         comboKdeHledat->addItem(U(t));
     comboKdeHledat->setMaxVisibleItems(22);
     hvn->addWidget(comboKdeHledat);
@@ -370,16 +376,10 @@ QWidget* TfrmMain::VytvorSidebar() {
     auto najitStav = [this] {
         const bool ok = W(editHledat->text()).size() >= 2;
         btnNajit->setEnabled(ok);
-        btnNajit->setToolTip(ok ? U("Klikněte pro vyhledání výrazu.") : U("Nejprve zadejte minimálně dvoupísmenný hledaný výraz."));
+        btnNajit->setToolTip(ok ? U("Klikněte pro vyhledání výrazu.")
+                                : U("Nejprve zadejte minimálně dvoupísmenný hledaný výraz."));
     };
-    connect(editHledat, &QLineEdit::textChanged, this, [this, najitStav](const QString& t) {
-        // Only what windows-1250 holds gets in: what the user sees is what is searched.
-        if (!JdeDoCp1250(t)) {
-            const QSignalBlocker b(editHledat);
-            editHledat->setText(Q(W(t)));
-        }
-        najitStav();
-    });
+    connect(editHledat, &QLineEdit::textChanged, this, [najitStav](const QString&) { najitStav(); });
     connect(editHledat, &QLineEdit::returnPressed, this, [this] { btnNajitClick(); });
     connect(btnNajit, &QPushButton::clicked, this, [this] { btnNajitClick(); });
     najitStav();
@@ -396,10 +396,12 @@ QWidget* TfrmMain::VytvorSidebar() {
     fvn->setSpacing(4);
     comboFiltr = new QComboBox(filtr);
     comboFiltr->setObjectName(QStringLiteral("comboFiltr"));
-    for (const char* t : {"Žádný filtr", "Audio", "Video", "Knihy"}) comboFiltr->addItem(U(t));
+    for (const char* t : {"Žádný filtr", "Audio", "Video", "Knihy"})
+        comboFiltr->addItem(U(t));
     comboFiltrPujcene = new QComboBox(filtr);
     comboFiltrPujcene->setObjectName(QStringLiteral("comboFiltrPujcene"));
-    for (const char* t : {"Půjčené i nepůjčené", "Jen nepůjčené", "Jen půjčené"}) comboFiltrPujcene->addItem(U(t));
+    for (const char* t : {"Půjčené i nepůjčené", "Jen nepůjčené", "Jen půjčené"})
+        comboFiltrPujcene->addItem(U(t));
     for (QComboBox* c : {comboFiltr, comboFiltrPujcene}) {
         c->setMaxVisibleItems(22);
         fvn->addWidget(c);
@@ -487,11 +489,12 @@ QWidget* TfrmMain::VytvorPlochu() {
     tabset2Zalozky->setDrawBase(false);
     tabset2Zalozky->setExpanding(false);
     tabset2Zalozky->setFont(vzhled::Arial(11));
-    for (const char* t : {" Databáze ", " Seznam přání ", " Smazané ", " Hledání "}) tabset2Zalozky->addTab(U(t));
-    tabset2Zalozky->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { background: white; border: 1px solid rgb(160,160,160); border-top: none; padding: 1px 6px; "
-        "margin-right: -1px; height: 17px; }"
-        "QTabBar::tab:selected { background: rgb(239,235,215); }"));
+    for (const char* t : {" Databáze ", " Seznam přání ", " Smazané ", " Hledání "})
+        tabset2Zalozky->addTab(U(t));
+    tabset2Zalozky->setStyleSheet(QStringLiteral("QTabBar::tab { background: white; border: 1px solid "
+                                                 "rgb(160,160,160); border-top: none; padding: 1px 6px; "
+                                                 "margin-right: -1px; height: 17px; }"
+                                                 "QTabBar::tab:selected { background: rgb(239,235,215); }"));
     connect(tabset2Zalozky, &QTabBar::currentChanged, this, [this](int i) {
         if (zalozkaTag_) {
             zalozkaTag_ = false;
@@ -526,8 +529,10 @@ QWidget* TfrmMain::VytvorPlochu() {
     s->PriUvolneniMysi = [this] { ZapisStavovyRadek(); };
     s->PriDvojkliku = [this] {
         const TNFiltr& f = Databaze().Filtry[size_t(std::clamp(Databaze().AktualniZalozka, 0, 3))];
-        if (f.AktualniRadek < 0 || f.BezAktualnihoRadku) PridatZaznam();
-        else UpravitZaznam();
+        if (f.AktualniRadek < 0 || f.BezAktualnihoRadku)
+            PridatZaznam();
+        else
+            UpravitZaznam();
     };
     s->PriKlavese = [this](int k, Qt::KeyboardModifiers m) {
         if (m & (Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -588,21 +593,31 @@ QWidget* TfrmMain::VytvorStavovyRadek() {
 
 // ---- life cycle ------------------------------------------------------------------------------
 
-void TfrmMain::DokonciInicializaciProgramu() { G().DokonciInicializaciProgramu(); }
+void TfrmMain::DokonciInicializaciProgramu() {
+    G().DokonciInicializaciProgramu();
+}
 
 void TfrmMain::ZaskrtniMenu(std::string_view polozka, bool zaskrtnuto) {
-    if (auto* a = findChild<QAction*>(QString::fromLatin1(polozka.data(), qsizetype(polozka.size())))) a->setChecked(zaskrtnuto);
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(polozka.data(), qsizetype(polozka.size()))))
+        a->setChecked(zaskrtnuto);
 }
 
 void TfrmMain::ZobrazStranku(std::string_view stranka) {
     for (int i = 0; i < gPlocha->count(); ++i)
-        if (gPlocha->widget(i)->objectName() == QString::fromLatin1(stranka.data(), qsizetype(stranka.size())))
+        if (gPlocha->widget(i)->objectName() ==
+            QString::fromLatin1(stranka.data(), qsizetype(stranka.size())))
             gPlocha->setCurrentIndex(i);
 }
 
-void TfrmMain::NastavStavovyText(std::string_view text) { NastavStavovyText(Q(text)); }
-void TfrmMain::NastavAkci(std::string_view text, bool viditelna, int32_t ikona) { NastavAkci(Q(text), viditelna, int(ikona)); }
-void TfrmMain::NastavTitulky(std::string_view titulekOkna, std::string_view nadpis) { NastavTitulky(Q(titulekOkna), Q(nadpis)); }
+void TfrmMain::NastavStavovyText(std::string_view text) {
+    NastavStavovyText(Q(text));
+}
+void TfrmMain::NastavAkci(std::string_view text, bool viditelna, int32_t ikona) {
+    NastavAkci(Q(text), viditelna, int(ikona));
+}
+void TfrmMain::NastavTitulky(std::string_view titulekOkna, std::string_view nadpis) {
+    NastavTitulky(Q(titulekOkna), Q(nadpis));
+}
 
 void TfrmMain::SkryjInformace() {
     timerAnimace->stop();
@@ -627,7 +642,8 @@ void TfrmMain::AktivujNastaveni() {
         move(x, y);
     }
     if (s.Cislo("Maximalizovano")) setWindowState(windowState() | Qt::WindowMaximized);
-    if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZvuk"))) a->setChecked(s.Cislo("PovolitZvuk") != 0);
+    if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZvuk")))
+        a->setChecked(s.Cislo("PovolitZvuk") != 0);
     NastavOdkazDoporucit(s.Cislo("ZobrazovatOdkazDoporucitProgramZnamemu") != 0);
     G().NastavTitulky();
     if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitAutomatickouAktualizaci")))
@@ -637,11 +653,14 @@ void TfrmMain::AktivujNastaveni() {
     for (int i = 0; i < 4; ++i)
         if (auto* a = findChild<QAction*>(QStringLiteral("mnuZobrazeni%1").arg(i))) a->setChecked(i == mode);
     Databaze().TypZobrazeniSloupcu = mode;
-    if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZalohovaniDB"))) a->setChecked(s.Cislo("PovolitZalohovaniMediaListu") != 0);
-    if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZalohovaniKontaktu"))) a->setChecked(s.Cislo("PovolitZalohovaniKontaktu") != 0);
+    if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZalohovaniDB")))
+        a->setChecked(s.Cislo("PovolitZalohovaniMediaListu") != 0);
+    if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZalohovaniKontaktu")))
+        a->setChecked(s.Cislo("PovolitZalohovaniKontaktu") != 0);
     vyskaNahledu_ = s.Cislo("VyskaNahledu");
     nahledSkryt_ = true; // the stored height is applied when the panel shows
-    if (auto* a = findChild<QAction*>(QStringLiteral("mnuNahled"))) a->setChecked(s.Cislo("ZobrazitNahled") != 0);
+    if (auto* a = findChild<QAction*>(QStringLiteral("mnuNahled")))
+        a->setChecked(s.Cislo("ZobrazitNahled") != 0);
     editHledat->clear();
     comboKdeHledat->setCurrentIndex(0);
     comboFiltr->setCurrentIndex(0);
@@ -710,11 +729,13 @@ void TfrmMain::showEvent(QShowEvent* e) {
 
 bool TfrmMain::event(QEvent* e) {
     // Only the main window's own activation, never the return from a message box.
-    if (e->type() == QEvent::WindowActivate && !QApplication::activeModalWidget() && !property("aktivni").toBool()) {
+    if (e->type() == QEvent::WindowActivate && !QApplication::activeModalWidget() &&
+        !property("aktivni").toBool()) {
         setProperty("aktivni", true);
         FormActivate();
     } else if (e->type() == QEvent::WindowDeactivate) {
-        setProperty("aktivni", QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr);
+        setProperty("aktivni", QApplication::activeModalWidget() != nullptr ||
+                                   QApplication::activePopupWidget() != nullptr);
     }
     return QMainWindow::event(e);
 }

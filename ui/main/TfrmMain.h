@@ -34,7 +34,7 @@ class TSeznam;
 class TStinovyText;
 
 class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
-public:
+  public:
     // Builds the window and runs the start-up steps; `spustit` false leaves the application
     // steps to the caller (tests prepare their own catalogue).
     explicit TfrmMain(bool spustit = true);
@@ -118,12 +118,12 @@ public:
     // Set once the close query allowed the close.
     bool Zavreno = false;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     void VytvorMenu();
     void VytvorNastrojovouListu(QWidget* rodic);
     QWidget* VytvorSidebar();
@@ -142,7 +142,7 @@ private:
     void UkazPopupSeznamu(QPoint globalne);
     int PocetZaznamu() const;
 
-public:
+  public:
     // Controls that the commands and tests reach by name as well.
     QWidget* pFast = nullptr;
     QWidget* pInfo = nullptr;
@@ -187,7 +187,7 @@ public:
     QTimer* timerHeslo = nullptr;
     QTimer* timerAnimace = nullptr;
 
-private:
+  private:
     TSeznam* list2Seznam_ = nullptr;
     THlavickaSeznamu* header2Seznam_ = nullptr;
     std::unique_ptr<TKresleniSeznamu> kresleni_;

@@ -27,20 +27,20 @@ namespace {
 constexpr const char* kAdresaPortalu = "https://www.snimko.cz/hledat.php";
 
 class TOdkazNahledu : public QLabel {
-public:
+  public:
     TOdkazNahledu(QWidget* rodic, std::function<void()> klik) : QLabel(rodic), klik_(std::move(klik)) {
         setCursor(Qt::PointingHandCursor);
         Barva(false);
     }
 
-protected:
+  protected:
     void enterEvent(QEnterEvent*) override { Barva(true); }
     void leaveEvent(QEvent*) override { Barva(false); }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (klik_) klik_();
     }
 
-private:
+  private:
     void Barva(bool nad) {
         QFont f = font();
         f.setUnderline(!nad);
@@ -54,11 +54,11 @@ private:
 
 // The content panel re-lays its right-aligned and stretched parts when its width changes.
 class TObsahNahledu : public TPrechod {
-public:
+  public:
     using TPrechod::TPrechod;
     std::function<void()> PriZmene;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override {
         TPrechod::resizeEvent(e);
         if (PriZmene) PriZmene();
@@ -66,11 +66,11 @@ protected:
 };
 
 class TScrollNahledu : public QScrollArea {
-public:
+  public:
     using QScrollArea::QScrollArea;
     std::function<void()> PriZmene;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override {
         QScrollArea::resizeEvent(e);
         if (PriZmene) PriZmene();
@@ -120,17 +120,23 @@ QWidget* TfrmMain::VytvorNahled() {
     labelNahledHodnoceni2_->setText(U("Hodnocení:"));
     labelNahledHodnoceni2_->adjustSize();
     labelNahledHodnoceni_ = new TStinovyText(Qt::black, Qt::white, vzhled::Arial(13, true), p2Detail0);
-    labelNahledHodnoceni_->NastavJmena(QStringLiteral("labelNahledHodnoceni"), QStringLiteral("labelNahledHodnoceniStin"));
+    labelNahledHodnoceni_->NastavJmena(QStringLiteral("labelNahledHodnoceni"),
+                                       QStringLiteral("labelNahledHodnoceniStin"));
     labelNahledHodnoceni_->move(480, 5);
     labelNahledNazev_ = new TStinovyText(Qt::black, Qt::white, vzhled::Arial(16, true), p2Detail0);
-    labelNahledNazev_->NastavJmena(QStringLiteral("labelNahledNazev"), QStringLiteral("labelNahledNazevStin"));
+    labelNahledNazev_->NastavJmena(QStringLiteral("labelNahledNazev"),
+                                   QStringLiteral("labelNahledNazevStin"));
     labelNahledNazev_->move(148, 24);
-    labelNahledInterpret_ = new TStinovyText(QColor(0, 0, 128), Qt::white, vzhled::Arial(15, true), p2Detail0);
-    labelNahledInterpret_->NastavJmena(QStringLiteral("labelNahledInterpret"), QStringLiteral("labelNahledInterpretStin"));
+    labelNahledInterpret_ =
+        new TStinovyText(QColor(0, 0, 128), Qt::white, vzhled::Arial(15, true), p2Detail0);
+    labelNahledInterpret_->NastavJmena(QStringLiteral("labelNahledInterpret"),
+                                       QStringLiteral("labelNahledInterpretStin"));
     labelNahledInterpret_->move(148, 44);
     const char* popisky[5] = {"Původní název:", "Rok vydání:", "Jazyk:", "Země původu:", "Www stránky:"};
-    QLabel** hodnoty[5] = {&labelNahledPuvodniNazev_, &labelNahledRok_, &labelNahledJazyk_, &labelNahledZemePuvodu_, &labelNahledWww_};
-    const char* jmena[5] = {"labelNahledPuvodniNazev", "labelNahledRok", "labelNahledJazyk", "labelNahledZemePuvodu", "labelNahledWww"};
+    QLabel** hodnoty[5] = {&labelNahledPuvodniNazev_, &labelNahledRok_, &labelNahledJazyk_,
+                           &labelNahledZemePuvodu_, &labelNahledWww_};
+    const char* jmena[5] = {"labelNahledPuvodniNazev", "labelNahledRok", "labelNahledJazyk",
+                            "labelNahledZemePuvodu", "labelNahledWww"};
     for (int i = 0; i < 5; ++i) {
         const int y = 66 + 18 * i;
         auto* c = label("", {148, y}, vzhled::Arial(12, true));
@@ -231,7 +237,8 @@ void TfrmMain::AktualizujNahled() {
             if (o.ObrazekNahledu.Prazdny()) NahledProZobrazeni(o, 135);
             QPixmap pm;
             if (!o.ObrazekNahledu.Prazdny() &&
-                pm.loadFromData(reinterpret_cast<const uchar*>(o.ObrazekNahledu.Jpeg.data()), uint(o.ObrazekNahledu.Jpeg.size()), "JPEG")) {
+                pm.loadFromData(reinterpret_cast<const uchar*>(o.ObrazekNahledu.Jpeg.data()),
+                                uint(o.ObrazekNahledu.Jpeg.size()), "JPEG")) {
                 imgNahled_->setPixmap(pm);
                 imgNahled_->setToolTip(Q(o.Nazev));
                 obal = true;
@@ -271,13 +278,14 @@ void TfrmMain::AktualizujNahled() {
         imgNahledTyp_->hide();
         labelNahledNazev_->NastavText(U("Bez názvu"));
         labelNahledInterpret_->NastavText(QString());
-        for (QLabel* l : {labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_, labelNahledZemePuvodu_, labelNahledWww_,
-                          labelNahledPopis_})
+        for (QLabel* l : {labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_,
+                          labelNahledZemePuvodu_, labelNahledWww_, labelNahledPopis_})
             l->clear();
         labelNahledSnimko_->setToolTip(QString());
         btnPujcitVratit_->setText(U("Půjčit / Vrátit"));
     }
-    for (QLabel* l : {labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_, labelNahledZemePuvodu_, labelNahledWww_})
+    for (QLabel* l : {labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_, labelNahledZemePuvodu_,
+                      labelNahledWww_})
         l->adjustSize();
     for (const char* jmeno : {"mnuDBPujcitVratit", "pmnuDBPujcitVratit"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setText(btnPujcitVratit_->text());

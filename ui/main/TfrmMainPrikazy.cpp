@@ -38,8 +38,10 @@ QAction* TfrmMain::Akce(QMenu* menu, const char* jmeno, const char* text, const 
         a->setShortcut(zkratka);
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    if (menu) menu->addAction(a);
-    else addAction(a);
+    if (menu)
+        menu->addAction(a);
+    else
+        addAction(a);
     return a;
 }
 
@@ -68,8 +70,10 @@ void TfrmMain::VytvorNastrojovouListu(QWidget* rodic) {
         {"btnFastVyjmout", "vyjmout", nullptr, "Vyjmout", "mnuVyjmout", false},
         {"btnFastVlozit", "vlozit", nullptr, "Vložit", "mnuVlozit", false},
         {"btnFastOdstranit", "odstranit", nullptr, "Odstranit", "mnuOdstranit", true},
-        {"btnFastNovyZaznam", "zaznam", "Nový záznam", "Přidat nový záznam do databáze", "mnuDBPridat", false},
-        {"btnFastAdresarKontaktu", "adresar", "Adresář kontaktů", "Otevít Adresář kontaktů", "mnuAdresar", true},
+        {"btnFastNovyZaznam", "zaznam", "Nový záznam", "Přidat nový záznam do databáze", "mnuDBPridat",
+         false},
+        {"btnFastAdresarKontaktu", "adresar", "Adresář kontaktů", "Otevít Adresář kontaktů", "mnuAdresar",
+         true},
         {"btnFastNapoveda", "napoveda", "Nápověda", "Uživatelská příručka", "mnuUzivatelskaPrirucka", false},
     };
     for (const B& b : tlacitka) {
@@ -133,10 +137,12 @@ void TfrmMain::VytvorMenu() {
         ZapisStavovyRadek();
     });
     soubor->addSeparator();
-    on(zaskrtavaci(Akce(soubor, "mnuFlashDisk", "Tato instalace je umístěna na přenosném flash disku...")), [this] {
-        G().mnuFlashDiskClick();
-        if (auto* a = findChild<QAction*>(QStringLiteral("mnuFlashDisk"))) a->setChecked(G().RezimFlashDisku());
-    });
+    on(zaskrtavaci(Akce(soubor, "mnuFlashDisk", "Tato instalace je umístěna na přenosném flash disku...")),
+       [this] {
+           G().mnuFlashDiskClick();
+           if (auto* a = findChild<QAction*>(QStringLiteral("mnuFlashDisk")))
+               a->setChecked(G().RezimFlashDisku());
+       });
     on(Akce(soubor, "mnuCestaDB", "Cesta aktuálního souboru databáze..."), [] { G().CestaDatabazePrikaz(); });
     soubor->addSeparator();
     on(Akce(soubor, "mnuKonec", "Konec"), [this] { Konec(); });
@@ -148,13 +154,15 @@ void TfrmMain::VytvorMenu() {
         QKeySequence k;
         TextovyPrikaz p;
     };
-    for (const T& t : {T{"mnuZpet", "Zpět", QKeySequence(Qt::CTRL | Qt::Key_Z), TextovyPrikaz::Zpet},
-                       T{"mnuKopirovat", "Kopírovat", QKeySequence(Qt::CTRL | Qt::Key_C), TextovyPrikaz::Kopirovat},
-                       T{"mnuVyjmout", "Vyjmout", QKeySequence(Qt::CTRL | Qt::Key_X), TextovyPrikaz::Vyjmout},
-                       T{"mnuVlozit", "Vložit", QKeySequence(Qt::CTRL | Qt::Key_V), TextovyPrikaz::Vlozit},
-                       T{"mnuOdstranit", "Odstranit", QKeySequence(Qt::CTRL | Qt::Key_Delete), TextovyPrikaz::Odstranit},
-                       T{"mnuVybratVse", "Vybrat vše", QKeySequence(Qt::CTRL | Qt::Key_A), TextovyPrikaz::VybratVse},
-                       T{"mnuKopirovatVse", "Kopírovat vše", QKeySequence(Qt::CTRL | Qt::Key_B), TextovyPrikaz::KopirovatVse}}) {
+    for (const T& t :
+         {T{"mnuZpet", "Zpět", QKeySequence(Qt::CTRL | Qt::Key_Z), TextovyPrikaz::Zpet},
+          T{"mnuKopirovat", "Kopírovat", QKeySequence(Qt::CTRL | Qt::Key_C), TextovyPrikaz::Kopirovat},
+          T{"mnuVyjmout", "Vyjmout", QKeySequence(Qt::CTRL | Qt::Key_X), TextovyPrikaz::Vyjmout},
+          T{"mnuVlozit", "Vložit", QKeySequence(Qt::CTRL | Qt::Key_V), TextovyPrikaz::Vlozit},
+          T{"mnuOdstranit", "Odstranit", QKeySequence(Qt::CTRL | Qt::Key_Delete), TextovyPrikaz::Odstranit},
+          T{"mnuVybratVse", "Vybrat vše", QKeySequence(Qt::CTRL | Qt::Key_A), TextovyPrikaz::VybratVse},
+          T{"mnuKopirovatVse", "Kopírovat vše", QKeySequence(Qt::CTRL | Qt::Key_B),
+            TextovyPrikaz::KopirovatVse}}) {
         const TextovyPrikaz p = t.p;
         on(Akce(upravy, t.jmeno, t.text, t.k), [this, p] { ProvedTextovyPrikaz(focusWidget(), p); });
     }
@@ -170,8 +178,10 @@ void TfrmMain::VytvorMenu() {
         ObnovSeznam();
     });
     zobrazit->addSeparator();
-    on(Akce(zobrazit, "mnuDalsiZalozka", "Další záložku", QKeySequence(Qt::CTRL | Qt::Key_Tab)), [this] { DalsiZalozka(1); });
-    on(Akce(zobrazit, "mnuPredchoziZalozka", "Předchozí záložku", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)),
+    on(Akce(zobrazit, "mnuDalsiZalozka", "Další záložku", QKeySequence(Qt::CTRL | Qt::Key_Tab)),
+       [this] { DalsiZalozka(1); });
+    on(Akce(zobrazit, "mnuPredchoziZalozka", "Předchozí záložku",
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)),
        [this] { DalsiZalozka(-1); });
     zobrazit->addSeparator();
     on(zaskrtavaci(Akce(zobrazit, "mnuNahled", "Náhled záznamu")), [this] {
@@ -182,8 +192,9 @@ void TfrmMain::VytvorMenu() {
     });
     QMenu* sidebar = sub(zobrazit, "mnuPostranniPanel", "Postranní panel");
     auto* skupina = new QActionGroup(this);
-    for (auto [jmeno, text, hodnota] : {std::tuple{"mnuSidebarSkryt", "Skrýt", 0}, std::tuple{"mnuSidebarVlevo", "Vlevo", 4},
-                                        std::tuple{"mnuSidebarVpravo", "Vpravo", 2}}) {
+    for (auto [jmeno, text, hodnota] :
+         {std::tuple{"mnuSidebarSkryt", "Skrýt", 0}, std::tuple{"mnuSidebarVlevo", "Vlevo", 4},
+          std::tuple{"mnuSidebarVpravo", "Vpravo", 2}}) {
         QAction* a = zaskrtavaci(Akce(sidebar, jmeno, text));
         skupina->addAction(a);
         const int h = hodnota;
@@ -193,13 +204,16 @@ void TfrmMain::VytvorMenu() {
        [this] { NastavStavovyRadek(Nastaveni().Cislo("ZobrazovatStavovyRadek") == 0); });
 
     QMenu* db = sub(nullptr, "mnuDatabaze", "Databáze");
-    on(Akce(db, "mnuDBPridat", "Přidat nový záznam...", QKeySequence(Qt::Key_F2)), [this] { PridatZaznam(); });
+    on(Akce(db, "mnuDBPridat", "Přidat nový záznam...", QKeySequence(Qt::Key_F2)),
+       [this] { PridatZaznam(); });
     QMenu* primo = sub(db, "mnuDBPridatPrimo", "Přidat nový záznam přímo");
     const char* typy[3] = {"Audio...", "Video...", "Kniha..."};
     const char* jmenaTypu[3] = {"mnuDBPridatAudio", "mnuDBPridatVideo", "mnuDBPridatKniha"};
     const Qt::Key klavesy[3] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
     for (int i = 0; i < 3; ++i) {
-        QAction* a = Akce(primo, jmenaTypu[i], typy[i], QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, klavesy[i])));
+        QAction* a =
+            Akce(primo, jmenaTypu[i], typy[i],
+                 QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, klavesy[i])));
         a->setProperty("tag", i + 1);
         const int typ = i + 1;
         on(a, [this, typ] { PridatZaznamPrimo(typ); });
@@ -224,44 +238,51 @@ void TfrmMain::VytvorMenu() {
     });
 
     QMenu* kontakty = sub(nullptr, "mnuKontakty", "Kontakty");
-    on(Akce(kontakty, "mnuAdresar", "Adresář kontaktů...", QKeySequence(Qt::Key_F5)), [this] { UniDialog("Adresar", -1, -1); });
+    on(Akce(kontakty, "mnuAdresar", "Adresář kontaktů...", QKeySequence(Qt::Key_F5)),
+       [this] { UniDialog("Adresar", -1, -1); });
     QMenu* ks = sub(kontakty, "mnuSouborKontaktu", "Soubor kontaktů");
     on(Akce(ks, "mnuKontaktyNovy", "Nový..."), [] { G().NoveKontaktyPrikaz(); });
     on(Akce(ks, "mnuKontaktyOtevrit", "Otevřít..."), [] { G().OtevriKontaktyPrikaz(); });
     on(Akce(ks, "mnuKontaktyUlozit", "Uložit"), [] { G().UlozKontaktyPrikaz(); });
     on(Akce(ks, "mnuKontaktyUlozitJako", "Uložit jako..."), [] { G().UlozKontaktyJakoPrikaz(); });
-    on(Akce(ks, "mnuKontaktyCesta", "Cesta aktuálního souboru kontaktů..."), [] { G().CestaKontaktuPrikaz(); });
-    on(Akce(kontakty, "mnuNovyKontakt", "Přidat nový kontakt...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)), [this] {
-        if (G().Data().kontakty->Pocet() >= MaxKontaktu) {
-            seam::Informace(Cp("Nelze přidat další kontakty do Adresáře!\nMaximální počet kontaktů je ") + std::to_string(MaxKontaktu) +
-                                Cp(".\n\nPokud Vám kapacita nestačí, kontaktujte, prosíme, naši technickou podporu."),
-                            Cp("Nelze přidat další kontakty"));
-            return;
-        }
-        UniDialog("NovyKontakt", -1, 0);
-    });
+    on(Akce(ks, "mnuKontaktyCesta", "Cesta aktuálního souboru kontaktů..."),
+       [] { G().CestaKontaktuPrikaz(); });
+    on(Akce(kontakty, "mnuNovyKontakt", "Přidat nový kontakt...",
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
+       [this] {
+           if (G().Data().kontakty->Pocet() >= MaxKontaktu) {
+               seam::Informace(
+                   Cp("Nelze přidat další kontakty do Adresáře!\nMaximální počet kontaktů je ") +
+                       std::to_string(MaxKontaktu) +
+                       Cp(".\n\nPokud Vám kapacita nestačí, kontaktujte, prosíme, naši technickou podporu."),
+                   Cp("Nelze přidat další kontakty"));
+               return;
+           }
+           UniDialog("NovyKontakt", -1, 0);
+       });
     on(Akce(kontakty, "mnuSkupinyKontaktu", "Upravit skupiny kontaktů..."), [this] {
         UniDialog("SkupinyKontaktu", 0, 0);
         Nastaveni().NastavCislo("0Kontakty_Skupina", -1, TypNum32);
     });
 
     QMenu* zal = sub(nullptr, "mnuZalohovani", "Zálohování");
-    on(Akce(zal, "mnuZalohovatDB", "Jednorázově zálohovat databázi Katalix..."), [] { G().ZalohujDatabaziPrikaz(); });
+    on(Akce(zal, "mnuZalohovatDB", "Jednorázově zálohovat databázi Katalix..."),
+       [] { G().ZalohujDatabaziPrikaz(); });
     on(Akce(zal, "mnuObnovitDB", "Obnovit databázi Katalix ze zálohy..."), [this] {
         G().ObnovDatabaziPrikaz();
         ObnovSeznam();
     });
-    on(zaskrtavaci(Akce(zal, "mnuPovolitZalohovaniDB", "Povolit automatické zálohování DB Katalix")), [this] {
-        G().PrepniZalohovaniDatabaze();
-    });
+    on(zaskrtavaci(Akce(zal, "mnuPovolitZalohovaniDB", "Povolit automatické zálohování DB Katalix")),
+       [this] { G().PrepniZalohovaniDatabaze(); });
     on(Akce(zal, "mnuNastaveniZalohovaniDB", "Nastavení automatického zálohování DB Katalix..."),
        [this] { UniDialog("AutomatickeZalohovani", 0, 0); });
     zal->addSeparator();
-    on(Akce(zal, "mnuZalohovatKontakty", "Jednorázově zálohovat databázi kontaktů..."), [] { G().ZalohujKontaktyPrikaz(); });
-    on(Akce(zal, "mnuObnovitKontakty", "Obnovit databázi kontaktů ze zálohy..."), [] { G().ObnovKontaktyPrikaz(); });
-    on(zaskrtavaci(Akce(zal, "mnuPovolitZalohovaniKontaktu", "Povolit automatické zálohování kontaktů")), [this] {
-        G().PrepniZalohovaniKontaktu();
-    });
+    on(Akce(zal, "mnuZalohovatKontakty", "Jednorázově zálohovat databázi kontaktů..."),
+       [] { G().ZalohujKontaktyPrikaz(); });
+    on(Akce(zal, "mnuObnovitKontakty", "Obnovit databázi kontaktů ze zálohy..."),
+       [] { G().ObnovKontaktyPrikaz(); });
+    on(zaskrtavaci(Akce(zal, "mnuPovolitZalohovaniKontaktu", "Povolit automatické zálohování kontaktů")),
+       [this] { G().PrepniZalohovaniKontaktu(); });
     on(Akce(zal, "mnuNastaveniZalohovaniKontaktu", "Nastavení automatického zálohování kontaktů..."),
        [this] { UniDialog("AutomatickeZalohovani", 1, 0); });
 
@@ -279,26 +300,33 @@ void TfrmMain::VytvorMenu() {
     });
     on(zaskrtavaci(Akce(nast, "mnuOdkazDoporucit", "Zobrazovat odkaz Doporučit program známému")),
        [this] { NastavOdkazDoporucit(Nastaveni().Cislo("ZobrazovatOdkazDoporucitProgramZnamemu") == 0); });
-    on(zaskrtavaci(Akce(nast, "mnuPovolitAutomatickouAktualizaci", "Povolit automatickou aktualizaci")), [this] {
-        const bool z = Nastaveni().Cislo("PovolitAutomatickouAktualizaci") == 0;
-        Nastaveni().NastavCislo("PovolitAutomatickouAktualizaci", z, TypFlag);
-        if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitAutomatickouAktualizaci"))) a->setChecked(z);
-        seam::Okna().Zprava(Cp("Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\nProto nyní "
-                               "doporučujeme program vypnout a znovu spustit."),
-                            Cp("Automatická aktualizace"), seam::Ikona::Varovani, seam::Tlacitka::Ok);
-    });
+    on(zaskrtavaci(Akce(nast, "mnuPovolitAutomatickouAktualizaci", "Povolit automatickou aktualizaci")),
+       [this] {
+           const bool z = Nastaveni().Cislo("PovolitAutomatickouAktualizaci") == 0;
+           Nastaveni().NastavCislo("PovolitAutomatickouAktualizaci", z, TypFlag);
+           if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitAutomatickouAktualizaci")))
+               a->setChecked(z);
+           seam::Okna().Zprava(
+               Cp("Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\nProto nyní "
+                  "doporučujeme program vypnout a znovu spustit."),
+               Cp("Automatická aktualizace"), seam::Ikona::Varovani, seam::Tlacitka::Ok);
+       });
 
     QMenu* napoveda = sub(nullptr, "mnuNapoveda", "Nápověda");
-    QAction* prirucka = Akce(napoveda, "mnuUzivatelskaPrirucka", "Uživatelská příručka...", QKeySequence(Qt::Key_F1));
+    QAction* prirucka =
+        Akce(napoveda, "mnuUzivatelskaPrirucka", "Uživatelská příručka...", QKeySequence(Qt::Key_F1));
     prirucka->setVisible(false);
     // The user guide does not exist; the toolbar button shows what the program is instead.
     on(prirucka, [this] { UniDialog("OProgramu", 0, 0); });
-    on(Akce(napoveda, "mnuOProgramu", "O programu...", QKeySequence(Qt::SHIFT | Qt::Key_F1)), [this] { UniDialog("OProgramu", 0, 0); });
-    on(Akce(napoveda, "mnuKontaktNaVyrobce", "Kontakt na výrobce programu...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1)),
+    on(Akce(napoveda, "mnuOProgramu", "O programu...", QKeySequence(Qt::SHIFT | Qt::Key_F1)),
+       [this] { UniDialog("OProgramu", 0, 0); });
+    on(Akce(napoveda, "mnuKontaktNaVyrobce", "Kontakt na výrobce programu...",
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1)),
        [this] { UniDialog("KontaktNaVyrobce", 0, 0); });
     on(Akce(napoveda, "mnuHomepage", "Domovská www stránka programu...", QKeySequence(Qt::CTRL | Qt::Key_H)),
        [] { OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); });
-    on(Akce(napoveda, "mnuDoporucit", "Doporučit program známému..."), [this] { UniDialog("DoporucitProgram", 0, 0); });
+    on(Akce(napoveda, "mnuDoporucit", "Doporučit program známému..."),
+       [this] { UniDialog("DoporucitProgram", 0, 0); });
 
     // Context menus.
     popupMediaList = new QMenu(this);
@@ -336,7 +364,8 @@ void TfrmMain::VytvorMenu() {
             [this](const QPoint& p) { popupSloupce->popup(header2Seznam_->mapToGlobal(p)); });
     popupDoporuceni = new QMenu(this);
     popupDoporuceni->setObjectName(QStringLiteral("popupDoporuceni"));
-    on(Akce(popupDoporuceni, "pmnuDoporucit", "Doporučit program známému..."), [this] { UniDialog("DoporucitProgram", 0, 0); });
+    on(Akce(popupDoporuceni, "pmnuDoporucit", "Doporučit program známému..."),
+       [this] { UniDialog("DoporucitProgram", 0, 0); });
     on(Akce(popupDoporuceni, "pmnuSkrytDoporuceni", "Skrýt"),
        [this] { NastavOdkazDoporucit(Nastaveni().Cislo("ZobrazovatOdkazDoporucitProgramZnamemu") == 0); });
     connect(label2doporucit, &QWidget::customContextMenuRequested, this,
@@ -350,8 +379,9 @@ bool TfrmMain::UniDialog(std::string_view stranka, int32_t index, int32_t argume
 void TfrmMain::AktualizujPrikazy() {
     const bool platny = PlatnyRadek();
     const bool smazane = Databaze().AktualniZalozka == 2;
-    for (const char* jmeno : {"mnuDBUpravit", "pmnuDBUpravit", "mnuDBVymazat", "pmnuDBVymazat", "mnuDBDuplikovat",
-                              "pmnuDBDuplikovat", "mnuDBPujcitVratit", "pmnuDBPujcitVratit"})
+    for (const char* jmeno :
+         {"mnuDBUpravit", "pmnuDBUpravit", "mnuDBVymazat", "pmnuDBVymazat", "mnuDBDuplikovat",
+          "pmnuDBDuplikovat", "mnuDBPujcitVratit", "pmnuDBPujcitVratit"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setEnabled(platny);
     for (const char* jmeno : {"mnuDBObnovit", "pmnuDBObnovit"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setEnabled(smazane);
@@ -364,7 +394,8 @@ void TfrmMain::NastavZobrazeni(int mode) {
     for (int i = 0; i < 4; ++i)
         if (auto* a = findChild<QAction*>(QStringLiteral("mnuZobrazeni%1").arg(i))) a->setChecked(i == mode);
     // The sort column belongs to the view: every tab is rebuilt in its order.
-    for (auto& f : Databaze().Filtry) f.Prestavit = true;
+    for (auto& f : Databaze().Filtry)
+        f.Prestavit = true;
     ObnovSeznam();
     header2SeznamResize();
 }
@@ -372,7 +403,8 @@ void TfrmMain::NastavZobrazeni(int mode) {
 namespace {
 bool DatabazeJePlna() {
     if (Databaze().Zaznamy.Pocet() < MaxZaznamu) return false;
-    seam::Informace(Cp("Nelze přidat další záznam, databáze je plná!\nMaximální počet záznamů je ") + std::to_string(MaxZaznamu) +
+    seam::Informace(Cp("Nelze přidat další záznam, databáze je plná!\nMaximální počet záznamů je ") +
+                        std::to_string(MaxZaznamu) +
                         Cp(".\n\nPokud Vám kapacita nestačí, kontaktujte, prosíme, naši technickou podporu."),
                     Cp("Nelze přidat další záznam"));
     return true;
@@ -439,8 +471,10 @@ void TfrmMain::DuplikovatZaznam() {
         const int typ = db.Zaznamy[j].Typ;
         const int novy = db.Pridej(typ);
         if (novy < 0) {
-            seam::Chyba(Cp("Došlo k chybě při přidávání nové položky!\nProgram nemá pravděpodobně dostatek paměti pro svou "
-                           "práci.\nUkončete některé programy a opakujte akci. Případně restartujte počítač."));
+            seam::Chyba(
+                Cp("Došlo k chybě při přidávání nové položky!\nProgram nemá pravděpodobně dostatek paměti "
+                   "pro svou "
+                   "práci.\nUkončete některé programy a opakujte akci. Případně restartujte počítač."));
             return;
         }
         TNMediaItem& kopie = db.Zaznamy[novy];
@@ -483,12 +517,14 @@ void TfrmMain::VymazatZaznam() {
         seam::BusyCursor kurzor;
         auto zamek = db.ZamkniZaznamy();
         db.NastavOznaceni(false);
-        for (int j : zaznamy) db.Zaznamy[j].KOdstraneni = true;
+        for (int j : zaznamy)
+            db.Zaznamy[j].KOdstraneni = true;
         db.Zkompaktuj();
     } else {
         seam::BusyCursor kurzor;
         auto zamek = db.ZamkniZaznamy();
-        for (int j : zaznamy) db.Zaznamy[j].Smazano = true;
+        for (int j : zaznamy)
+            db.Zaznamy[j].Smazano = true;
     }
     db.OznacZmenu(true, true);
     ObnovSeznam();
@@ -511,7 +547,8 @@ void TfrmMain::ObnovitZaznam() {
     {
         seam::BusyCursor kurzor;
         auto zamek = db.ZamkniZaznamy();
-        for (int j : zaznamy) db.Zaznamy[j].Smazano = false;
+        for (int j : zaznamy)
+            db.Zaznamy[j].Smazano = false;
     }
     db.OznacZmenu(true, true);
     ObnovSeznam();
@@ -522,8 +559,9 @@ void TfrmMain::Konec() {
     TNMediaList& db = Databaze();
     bool zahoditDatabazi = false;
     if (db.Upraveno) {
-        const auto o = seam::Okna().Zprava(Cp("Databáze byla změněna.\nPřejete si soubor uložit?"), Cp("Uložení databáze"),
-                                           seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
+        const auto o =
+            seam::Okna().Zprava(Cp("Databáze byla změněna.\nPřejete si soubor uložit?"),
+                                Cp("Uložení databáze"), seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
         if (o == seam::Odpoved::Zrusit) return;
         if (o == seam::Odpoved::Ano) {
             if (!G().UlozDatabaziPrikaz()) return;
@@ -534,8 +572,9 @@ void TfrmMain::Konec() {
     TNKontakty& k = *G().Data().kontakty;
     bool zahoditKontakty = false;
     if (k.Zmeneno) {
-        const auto o = seam::Okna().Zprava(Cp("Kontakty byly změněny.\nPřejete si soubor uložit?"), Cp("Uložení kontaktů"),
-                                           seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
+        const auto o =
+            seam::Okna().Zprava(Cp("Kontakty byly změněny.\nPřejete si soubor uložit?"),
+                                Cp("Uložení kontaktů"), seam::Ikona::Otazka, seam::Tlacitka::AnoNeZrusit);
         if (o == seam::Odpoved::Zrusit) return;
         if (o == seam::Odpoved::Ano) {
             if (!G().UlozKontaktyPrikaz()) return;

@@ -33,9 +33,13 @@ TNFiltr* Filtr(int t) {
 }
 } // namespace
 
-int TfrmMain::PocetZaznamu() const { return Databaze().Zaznamy.Pocet(); }
+int TfrmMain::PocetZaznamu() const {
+    return Databaze().Zaznamy.Pocet();
+}
 
-int TfrmMain::VyskaRadku() const { return kresleni_->VyskaRadku(kresleni_->Sloupce()); }
+int TfrmMain::VyskaRadku() const {
+    return kresleni_->VyskaRadku(kresleni_->Sloupce());
+}
 
 bool TfrmMain::PlatnyRadek() const {
     const TNFiltr* f = Filtr(Databaze().AktualniZalozka);
@@ -140,11 +144,14 @@ void TfrmMain::header2SeznamSectionClick(int sekce) {
             break;
         }
     if (i < 0 || !s[i].Raditelny) return;
-    if (s[i].RaditPodle) s[i].Vzestupne = !s[i].Vzestupne;
+    if (s[i].RaditPodle)
+        s[i].Vzestupne = !s[i].Vzestupne;
     else
-        for (int j = 0; j < s.Pocet(); ++j) s[j].RaditPodle = j == i;
+        for (int j = 0; j < s.Pocet(); ++j)
+            s[j].RaditPodle = j == i;
     // A new order is no change of the catalogue.
-    for (auto& f : Databaze().Filtry) f.Prestavit = true;
+    for (auto& f : Databaze().Filtry)
+        f.Prestavit = true;
     ObnovSeznam();
 }
 
@@ -161,7 +168,8 @@ void TfrmMain::header2SeznamResize() {
     // The widest resizable column takes what is left; never so little that it turns over.
     int vybrany = -1, ostatni = 0;
     for (int i = 0; i < s.Pocet(); ++i)
-        if (s[i].Viditelny && s[i].MenitelnaSirka && (vybrany < 0 || s[i].Sirka > s[vybrany].Sirka)) vybrany = i;
+        if (s[i].Viditelny && s[i].MenitelnaSirka && (vybrany < 0 || s[i].Sirka > s[vybrany].Sirka))
+            vybrany = i;
     for (int i = 0; i < s.Pocet(); ++i)
         if (i != vybrany && s[i].Viditelny) ostatni += s[i].Sirka;
     if (vybrany < 0 || header2Seznam_->width() - 17 - ostatni < 20) return;
@@ -221,7 +229,8 @@ void TfrmMain::UkazPopupSeznamu(QPoint globalne) {
 void TfrmMain::NastavPoziciSidebaru(int pozice) {
     if (pozice != 0 && pozice != 2 && pozice != 4) pozice = 4;
     Nastaveni().NastavCislo("PoziceSidebaru2", pozice, TypNum8);
-    for (auto [jmeno, hodnota] : {std::pair{"mnuSidebarSkryt", 0}, std::pair{"mnuSidebarVlevo", 4}, std::pair{"mnuSidebarVpravo", 2}})
+    for (auto [jmeno, hodnota] :
+         {std::pair{"mnuSidebarSkryt", 0}, std::pair{"mnuSidebarVlevo", 4}, std::pair{"mnuSidebarVpravo", 2}})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setChecked(hodnota == pozice);
     if (pozice == 0) {
         pSidebar->hide();
@@ -325,8 +334,10 @@ void TfrmMain::VymazAktivniInformaci(int index) {
     labelInfo->setToolTip(QString());
     labelInfo->setProperty("tag", -1);
     // The application removes the entry and shows the newest one left.
-    if (index >= 0 && index < G().Informace.Pocet()) G().VymazAktivniInformaci(index);
-    else if (G().Informace.Pocet() > 0) G().ZobrazInformaci(-2);
+    if (index >= 0 && index < G().Informace.Pocet())
+        G().VymazAktivniInformaci(index);
+    else if (G().Informace.Pocet() > 0)
+        G().ZobrazInformaci(-2);
 }
 
 void TfrmMain::labelInfoClick() {
@@ -334,22 +345,32 @@ void TfrmMain::labelInfoClick() {
     if (index < 0 || index >= G().Informace.Pocet()) return;
     const TNInformace& inf = G().Informace[index];
     switch (inf.Druh) {
-    case 0: OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true); break;
-    case 1: UniDialog("Narozeniny", inf.Parametr, 0); break;
-    case 4: OtevriWebovouAdresu(Nastaveni().Text("Novinky_Odkaz").Str(), false); break;
-    case 6:
-        seam::Informace(Cp("Program Katalix právě dokončil stahování souborů nové verze.\nPo ukončení programu bude "
-                           "provedena aktualizace souborů a příště již spustíte novou verzi."),
-                        Cp("Automatická aktualizace"));
+    case 0:
+        OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true);
         break;
-    default: break;
+    case 1:
+        UniDialog("Narozeniny", inf.Parametr, 0);
+        break;
+    case 4:
+        OtevriWebovouAdresu(Nastaveni().Text("Novinky_Odkaz").Str(), false);
+        break;
+    case 6:
+        seam::Informace(
+            Cp("Program Katalix právě dokončil stahování souborů nové verze.\nPo ukončení programu bude "
+               "provedena aktualizace souborů a příště již spustíte novou verzi."),
+            Cp("Automatická aktualizace"));
+        break;
+    default:
+        break;
     }
     VymazAktivniInformaci(labelInfo->property("tag").toInt());
 }
 
 // ---- status bar --------------------------------------------------------------------------------------
 
-void TfrmMain::NastavStavovyText(const QString& text) { labelStatusText->setText(text); }
+void TfrmMain::NastavStavovyText(const QString& text) {
+    labelStatusText->setText(text);
+}
 
 void TfrmMain::NastavAkci(const QString& text, bool viditelna, int ikona) {
     labelStatusAkce->setText(text);
@@ -375,7 +396,8 @@ void TfrmMain::NastavAkci(const QString& text, bool viditelna, int ikona) {
 }
 
 void TfrmMain::NastavVerzi(bool viditelna) {
-    labelStatusVerze->setText(QString::asprintf("Verze %d.%02d", int(G().VerzeHlavni), int(G().VerzeVedlejsi)));
+    labelStatusVerze->setText(
+        QString::asprintf("Verze %d.%02d", int(G().VerzeHlavni), int(G().VerzeVedlejsi)));
     labelStatusVerze->adjustSize();
     labelStatusVerze->move(6, 6);
     labelStatusVerze->setVisible(viditelna);
