@@ -29,11 +29,8 @@ std::string TNGlobal::SouborNastaveni() const {
     return Data().common->NastavDatovouSlozku() + std::string(PrefixAplikace) + ".setup.dat";
 }
 
-void TNGlobal::SpustProgram() {
-    NastavVerzi("Katalix", 1, "", 7);
-    Data().setup->NastavText("Homepage", kDomovskaStranka, TypText16);
-    AdresaFora = std::string(kDomovskaStranka) + "/forum";
-    ZjistiFlashDisk();
+// The current user's settings, referral code, registry values, contacts and last catalogue.
+void TNGlobal::NactiDataUzivatele() {
     Data().setup->NactiSoubor(SouborNastaveni());
     Data().common->NactiReferenta();
     NactiRegistr();
@@ -42,6 +39,14 @@ void TNGlobal::SpustProgram() {
     k.Sestupne = Data().setup->JeNastaveno("TriditKontaktySestupne");
     k.NactiKontakty(CestaZNastaveni("SouborKontakty"), true);
     OtevriDatabazi(CestaZNastaveni("SouborMediaList"), true);
+}
+
+void TNGlobal::SpustProgram() {
+    NastavVerzi("Katalix", 1, "", 7);
+    Data().setup->NastavText("Homepage", kDomovskaStranka, TypText16);
+    AdresaFora = std::string(kDomovskaStranka) + "/forum";
+    ZjistiFlashDisk();
+    NactiDataUzivatele();
     Data().setup->NastavCislo("PocetSpusteni", Data().setup->Cislo("PocetSpusteni") + 1, TypNum32);
 }
 
@@ -155,14 +160,7 @@ bool TNGlobal::UlozVse(const HodnotyOkna& okno) {
 bool TNGlobal::NactiVse() {
     ZjistiFlashDisk();
     Data().setup->Reset();
-    Data().setup->NactiSoubor(SouborNastaveni());
-    Data().common->NactiReferenta();
-    NactiRegistr();
-    TNKontakty& k = *Data().kontakty;
-    k.RezimTrideni = Data().setup->Cislo("TrideniKontaktu");
-    k.Sestupne = Data().setup->JeNastaveno("TriditKontaktySestupne");
-    k.NactiKontakty(CestaZNastaveni("SouborKontakty"), true);
-    OtevriDatabazi(CestaZNastaveni("SouborMediaList"), true);
+    NactiDataUzivatele();
     DokonciInicializaciProgramu();
     seam::HlavniOkno().PrepocitejRozlozeni();
     return true;

@@ -195,6 +195,7 @@ class TNGlobal {
     std::string AdresaFora;
 
   private:
+    void NactiDataUzivatele();
     void AutomatickaZalohaDatabaze();
     Objekty o_;
     std::string hesloSoubor_;

@@ -7,6 +7,7 @@
 #include "app/Konstanty.h"
 #include "core/setup/TNSetup.h"
 #include "ui/Data.h"
+#include "ui/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
@@ -14,34 +15,6 @@
 #include "ui/dialog/TfrmUnidlg.h"
 
 namespace {
-
-// A link label: blue and underlined, red without underline under the mouse.
-class TOdkaz : public QLabel {
-  public:
-    TOdkaz(const QString& text, std::function<void()> klik, QWidget* rodic)
-        : QLabel(text, rodic), klik_(std::move(klik)) {
-        setCursor(Qt::PointingHandCursor);
-        Barva(false);
-    }
-
-  protected:
-    void enterEvent(QEnterEvent*) override { Barva(true); }
-    void leaveEvent(QEvent*) override { Barva(false); }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (klik_) klik_();
-    }
-
-  private:
-    void Barva(bool nad) {
-        QFont f = font();
-        f.setUnderline(!nad);
-        setFont(f);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, nad ? Qt::red : Qt::blue);
-        setPalette(p);
-    }
-    std::function<void()> klik_;
-};
 
 QLabel* Text(const QString& t, QWidget* rodic, bool zalamovat = true) {
     auto* l = new QLabel(t, rodic);

@@ -13,6 +13,7 @@
 #include "core/seam/Seam.h"
 #include "core/setup/TNSetup.h"
 #include "ui/Data.h"
+#include "ui/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
@@ -25,32 +26,6 @@ namespace {
 
 // The film portal the preview links to.
 constexpr const char* kAdresaPortalu = "https://www.snimko.cz/hledat.php";
-
-class TOdkazNahledu : public QLabel {
-  public:
-    TOdkazNahledu(QWidget* rodic, std::function<void()> klik) : QLabel(rodic), klik_(std::move(klik)) {
-        setCursor(Qt::PointingHandCursor);
-        Barva(false);
-    }
-
-  protected:
-    void enterEvent(QEnterEvent*) override { Barva(true); }
-    void leaveEvent(QEvent*) override { Barva(false); }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (klik_) klik_();
-    }
-
-  private:
-    void Barva(bool nad) {
-        QFont f = font();
-        f.setUnderline(!nad);
-        setFont(f);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, nad ? Qt::red : Qt::blue);
-        setPalette(p);
-    }
-    std::function<void()> klik_;
-};
 
 // The content panel re-lays its right-aligned and stretched parts when its width changes.
 class TObsahNahledu : public TPrechod {
@@ -143,11 +118,11 @@ QWidget* TfrmMain::VytvorNahled() {
         c->setText(U(popisky[i]));
         c->adjustSize();
         if (i == 4) {
-            auto* odkaz = new TOdkazNahledu(p2Detail0, [this] {
+            auto* odkaz = new TOdkaz(QString(), [this] {
                 // Record links come from the data: only web addresses are opened.
                 const std::string adresa = W(labelNahledWww_->text());
                 OtevriWebovouAdresu(adresa, false);
-            });
+            }, p2Detail0);
             odkaz->setObjectName(QString::fromLatin1(jmena[i]));
             odkaz->setFont(vzhled::Arial(12, true));
             odkaz->move(252, y);
@@ -162,12 +137,12 @@ QWidget* TfrmMain::VytvorNahled() {
     labelNahledPopis_ = label("labelNahledPopis", {148, 176}, vzhled::Arial(12));
     labelNahledPopis_->setWordWrap(true);
     labelNahledPopis_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* snimko = new TOdkazNahledu(p2Detail0, [this] {
+    auto* snimko = new TOdkaz(QString(), [this] {
         std::string adresa = kAdresaPortalu;
         // The title goes into the query encoded, so that "&" or "#" in a title stays part of it.
         adresa += "?data=" + labelNahledSnimko_->toolTip().toUtf8().toPercentEncoding().toStdString();
         OtevriAdresu(adresa, true);
-    });
+    }, p2Detail0);
     labelNahledSnimko_ = snimko;
     labelNahledSnimko_->setObjectName(QStringLiteral("labelNahledSnimko"));
     labelNahledSnimko_->setFont(vzhled::Arial(11, true));
