@@ -98,12 +98,7 @@ void BM_Hledani(benchmark::State& st) {
     int32_t nalezeno = 0;
     for (auto _ : st) {
         const TNHledac h(text);
-        nalezeno = 0;
-        for (auto& z : k.Zaznamy) {
-            const bool n = ObsahujeText(*z, h, 0);
-            z->Nalezeno.store(n, std::memory_order_relaxed);
-            nalezeno += n;
-        }
+        nalezeno = OznacNalezene(k.Zaznamy, h, 0, 0, k.Zaznamy.Pocet());
     }
     st.SetLabel(std::string("\"") + text + "\"");
     st.counters["found"] = nalezeno;

@@ -91,10 +91,9 @@ void THledani::Hledej(const TNString& text, int32_t selektor) {
             if (ZobrazPrubeh) NaHlavnimVlakne([this, n] { ZobrazPrubeh(n); });
             const TNHledac hledac(text.View());
             const int32_t krok = std::max<int32_t>(1, n / 100);
-            for (int32_t i = 0; i < n; ++i) {
-                if (NastavPrubeh && i % krok == 0) NaHlavnimVlakne([this, i] { NastavPrubeh(i); });
-                TNMediaItem& z = katalog_.Zaznamy[i];
-                z.Nalezeno.store(ObsahujeText(z, hledac, selektor), std::memory_order_relaxed);
+            for (int32_t i = 0; i < n; i += krok) {
+                if (NastavPrubeh) NaHlavnimVlakne([this, i] { NastavPrubeh(i); });
+                OznacNalezene(katalog_.Zaznamy, hledac, selektor, i, i + krok);
             }
             if (NastavPrubeh) NaHlavnimVlakne([this, n] { NastavPrubeh(n); });
         } catch (...) {

@@ -99,7 +99,7 @@ bool TNMediaPujcky::SeradPujcky() {
 bool SeradPujckyPodle(TNFiltr& f, const TNMediaPujcky& p, std::string_view klic, bool vzestupne) {
     auto pu = [&](const TNJedenFiltr& e) -> const TNMediaPujcka& { return p[e.Index]; };
     auto text = [&](auto pole) {
-        return f.SeradPodle([&](const TNJedenFiltr& e) { return KlicTextu(pole(pu(e))); }, vzestupne);
+        return f.SeradPodleTextu([&](const TNJedenFiltr& e) -> const TNString& { return pole(pu(e)); }, vzestupne);
     };
     auto datum = [&](auto pole) {
         return f.SeradPodle([&](const TNJedenFiltr& e) { return KlicData(pole(pu(e))); }, vzestupne);
