@@ -146,8 +146,9 @@ long PametKb(const char* pole) {
 
 // Peak memory of a fresh process that only opens the catalogue.
 void BM_PametOtevrenehoKatalogu(benchmark::State& st) {
-    const std::string prikaz =
-        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --zmer-pamet '" + Soubor() + "'";
+    std::string prikaz = "'"; // built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ here
+    prikaz.append(std::filesystem::read_symlink("/proc/self/exe").string()).append("' --zmer-pamet '");
+    prikaz.append(Soubor()).append("'");
     long spicka = 0, nacteno = 0;
     for (auto _ : st) {
         FILE* p = popen(prikaz.c_str(), "r");

@@ -280,13 +280,17 @@ VysledekOtevreni TNMediaList::NactiSoubor(const std::string& cesta, std::string_
         return VysledekOtevreni::NelzeOtevrit;
     }
     const VysledekOtevreni v = NactiData(data, heslo);
-    if (v == VysledekOtevreni::Ok) Soubor = cesta;
+    if (v == VysledekOtevreni::Ok) {
+        Soubor = cesta;
+        velikostSouboru_ = data.size();
+    }
     return v;
 }
 
 namespace {
-std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNString& heslo) {
+std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNString& heslo, size_t odhad) {
     ByteWriter w;
+    w.Rezervuj(std::max(odhad + odhad / 8, size_t(k.Zaznamy.Pocet()) * 512 + 65536));
     w.Hlavicka(TNMediaList::kMagic, TNMediaList::kVerze, kIdAplikace);
     ZapisVlastnostiS(k, w, ulozeno, heslo);
     k.Pujcky.Zapis(w);
@@ -299,7 +303,9 @@ std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNStri
 }
 } // namespace
 
-std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const { return ZapisS(*this, ulozeno, Heslo); }
+std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const {
+    return ZapisS(*this, ulozeno, Heslo, velikostSouboru_);
+}
 
 bool TNMediaList::UlozSoubor(const std::string& cesta) {
     auto zamek = ZamkniZaznamy();
@@ -314,11 +320,12 @@ bool TNMediaList::UlozSoubor(const std::string& cesta) {
     ted.NastavTed();
     std::string data;
     try {
-        data = ZapisS(*this, ted, heslo);
+        data = ZapisS(*this, ted, heslo, velikostSouboru_);
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (ZapisAtomicky(cesta, data) != VysledekZapisu::Ok) return false;
+    velikostSouboru_ = data.size();
     Ulozeno = ted;
     Heslo = heslo;
     Upraveno = false;

@@ -137,6 +137,7 @@ private:
     bool NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v);
     std::recursive_mutex zamekZaznamu_;
     std::string chybnaSekce_;
+    size_t velikostSouboru_ = 0; // of the last file read or written: the next write's buffer size
 };
 
 // A cover's file name from a data file is used only when it is a bare name.
