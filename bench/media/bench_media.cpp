@@ -64,12 +64,14 @@ void BM_Uloz(benchmark::State& st) {
         if (!k.UlozSoubor(cesta)) st.SkipWithError("save failed");
 }
 
-const char* const kKlice[] = {"slID",          "slTyp",          "slKod",           "slNazev",
-                              "slNazev2",      "slPuvodniNazev", "slInterpret",     "slDatumPorizeni",
-                              "slPorizovaciCena", "slDatumVydani", "slRokVydani",   "slJazyk",
-                              "slZeme",        "slOriginal",     "slHodnoceni",     "slPujcovne",
-                              "slHomepage",    "slFanClubHomepage", "slEAN",        "slMamShlednuto",
-                              "slUmisteni",    "slVytvoreno",    "slZmeneno"};
+const char* const kKlice[] = {"slID",          "slTyp",           "slKod",
+                              "slNazev",       "slNazev2",        "slPuvodniNazev",
+                              "slInterpret",   "slDatumPorizeni", "slPorizovaciCena",
+                              "slDatumVydani", "slRokVydani",     "slJazyk",
+                              "slZeme",        "slOriginal",      "slHodnoceni",
+                              "slPujcovne",    "slHomepage",      "slFanClubHomepage",
+                              "slEAN",         "slMamShlednuto",  "slUmisteni",
+                              "slVytvoreno",   "slZmeneno"};
 
 // PrestavFiltr of tab 0 (which sorts) with the key as the sort column of view 0.
 void BM_PrestavASerad(benchmark::State& st) {
@@ -78,7 +80,8 @@ void BM_PrestavASerad(benchmark::State& st) {
     const bool vzestupne = st.range(1) != 0;
     TNSloupce& s = k.Sloupce[0];
     if (s.IndexKlice(klic) < 0) s.Pridej(klic, klic, true, 1, 0, true, true, false, 50, "");
-    for (auto& c : s) c->RaditPodle = false;
+    for (auto& c : s)
+        c->RaditPodle = false;
     s[s.IndexKlice(klic)].RaditPodle = true;
     s[s.IndexKlice(klic)].Vzestupne = vzestupne;
     k.TypZobrazeniSloupcu = 0;
@@ -110,7 +113,8 @@ void BM_BublinaReference10000(benchmark::State& st) {
     const TNKolace& c = TNKolace::Globalni();
     for (auto _ : st) {
         std::vector<int32_t> idx(10000);
-        for (int32_t i = 0; i < 10000; ++i) idx[size_t(i)] = i;
+        for (int32_t i = 0; i < 10000; ++i)
+            idx[size_t(i)] = i;
         const size_t n = idx.size();
         for (size_t pruchod = 0; pruchod < n + 1; ++pruchod) {
             bool prohozeno = false;
@@ -130,7 +134,8 @@ void BM_SeradFiltr10000(benchmark::State& st) {
     TNMediaList& k = Katalog();
     for (auto _ : st) {
         TNFiltr f;
-        f.Postav(10000, [](int32_t) { return true; }, [&](int32_t j) { return k.Zaznamy[j].Id; });
+        f.Postav(
+            10000, [](int32_t) { return true; }, [&](int32_t j) { return k.Zaznamy[j].Id; });
         SeradZaznamy(f, k.Zaznamy, "slNazev", true);
         benchmark::DoNotOptimize(f.Pocet());
     }

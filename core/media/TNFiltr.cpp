@@ -20,7 +20,7 @@ void ZpravaFiltrNelzeNastavit() {
 
 // Appends the collation key of the text (the bytes of TNKolace::Klic) to the buffer.
 TNFiltr::TextovyKlic TNFiltr::PridejKlic(std::string& buf, const std::array<uint16_t, 256>& tabulka,
-                                          const TNString& t, int32_t index) {
+                                         const TNString& t, int32_t index) {
     const std::string_view v = t.View();
     const size_t od = buf.size(), delka = 2 * v.size() + 2;
     buf.resize(od + delka);
@@ -33,7 +33,8 @@ TNFiltr::TextovyKlic TNFiltr::PridejKlic(std::string& buf, const std::array<uint
     *q++ = uint8_t(tabulka[0] >> 8);
     *q = uint8_t(tabulka[0]);
     TextovyKlic k{0, uint32_t(od), uint32_t(delka), index};
-    for (size_t i = 0; i < 8; ++i) k.predpona = (k.predpona << 8) | (i < delka ? uint8_t(buf[od + i]) : 0);
+    for (size_t i = 0; i < 8; ++i)
+        k.predpona = (k.predpona << 8) | (i < delka ? uint8_t(buf[od + i]) : 0);
     return k;
 }
 
@@ -41,7 +42,8 @@ std::array<uint16_t, 256> TNFiltr::TabulkaKlicu() {
     // The values of TNKolace::Klic: table position + 2 for every byte (the terminator uses byte 0).
     std::array<uint16_t, 256> t{};
     const TNKolace& kol = TNKolace::Globalni();
-    for (int c = 0; c < 256; ++c) t[size_t(c)] = uint16_t(kol.Pozice(uint8_t(c)) + 2);
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = uint16_t(kol.Pozice(uint8_t(c)) + 2);
     return t;
 }
 
@@ -54,7 +56,8 @@ bool SeradZaznamy(TNFiltr& f, const TNSeznam<TNMediaItem>& z, std::string_view k
         return f.SeradPodle([&](const TNJedenFiltr& e) { return KlicData(pole(zaz(e))); }, vzestupne);
     };
     auto text = [&](auto pole) {
-        return f.SeradPodleTextu([&](const TNJedenFiltr& e) -> const TNString& { return pole(zaz(e)); }, vzestupne);
+        return f.SeradPodleTextu([&](const TNJedenFiltr& e) -> const TNString& { return pole(zaz(e)); },
+                                 vzestupne);
     };
     using Z = const TNMediaItem&;
     if (klic == "slID") return cislo([](Z r) { return r.Id; });
@@ -99,11 +102,14 @@ bool SloupecRazeni(TNSloupce& s, std::string& klic, bool& vzestupne) {
     return true;
 }
 
-static inline uint8_t Sloz(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
+static inline uint8_t Sloz(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c;
+}
 
 TNHledac::TNHledac(std::string_view jehla) {
     jehla_.resize(jehla.size());
-    for (size_t i = 0; i < jehla.size(); ++i) jehla_[i] = char(Sloz(uint8_t(jehla[i])));
+    for (size_t i = 0; i < jehla.size(); ++i)
+        jehla_[i] = char(Sloz(uint8_t(jehla[i])));
 }
 
 bool TNHledac::Najdi(std::string_view text) const {
@@ -115,13 +121,14 @@ bool TNHledac::Najdi(std::string_view text) const {
     const size_t posledniStart = n - m;
     auto zbytek = [&](size_t p) {
         size_t k = 1;
-        while (k < m && Sloz(h[p + k]) == j[k]) ++k;
+        while (k < m && Sloz(h[p + k]) == j[k])
+            ++k;
         return k == m;
     };
     if (prvni < 'a' || prvni > 'z') {
         // Not a letter: its only form is found by memchr.
-        for (const uint8_t* p = h; (p = static_cast<const uint8_t*>(std::memchr(p, prvni, posledniStart - size_t(p - h) + 1)));
-             ++p)
+        for (const uint8_t* p = h;
+             (p = static_cast<const uint8_t*>(std::memchr(p, prvni, posledniStart - size_t(p - h) + 1))); ++p)
             if (zbytek(size_t(p - h))) return true;
         return false;
     }
@@ -142,8 +149,8 @@ bool TNHledac::Najdi(std::string_view text) const {
 }
 
 bool ObsahujeText(const TNMediaItem& z, const TNHledac& hledac, int32_t selektor) {
-    const TNString* pole[7] = {&z.Nazev, &z.PuvodniNazev, &z.Interpret, &z.Popis,
-                               &z.Poznamka, &z.Jazyk, &z.ZemePuvodu};
+    const TNString* pole[7] = {&z.Nazev,    &z.PuvodniNazev, &z.Interpret, &z.Popis,
+                               &z.Poznamka, &z.Jazyk,        &z.ZemePuvodu};
     if (selektor == 0) {
         for (const TNString* p : pole)
             if (hledac.Najdi(p->View())) return true;
@@ -165,12 +172,13 @@ int32_t OznacNalezene(TNSeznam<TNMediaItem>& z, const TNHledac& hledac, int32_t 
     for (int32_t i = std::max(od, 0); i < doIndexu; ++i) {
         if (i + kZaznamDopredu < doIndexu) {
             const auto* r = reinterpret_cast<const char*>(&z[i + kZaznamDopredu]);
-            for (size_t o = 0; o < sizeof(TNMediaItem); o += 64) __builtin_prefetch(r + o);
+            for (size_t o = 0; o < sizeof(TNMediaItem); o += 64)
+                __builtin_prefetch(r + o);
         }
         if (i + kTextyDopredu < doIndexu) {
             const TNMediaItem& r = z[i + kTextyDopredu];
-            for (const TNString* t : {&r.Nazev, &r.PuvodniNazev, &r.Interpret, &r.Popis, &r.Poznamka, &r.Jazyk,
-                                      &r.ZemePuvodu})
+            for (const TNString* t :
+                 {&r.Nazev, &r.PuvodniNazev, &r.Interpret, &r.Popis, &r.Poznamka, &r.Jazyk, &r.ZemePuvodu})
                 if (t->data()) __builtin_prefetch(t->data());
         }
         const bool n = ObsahujeText(z[i], hledac, selektor);

@@ -31,7 +31,7 @@ struct TNJedenFiltr {
 void ZpravaFiltrNelzeNastavit();
 
 class TNFiltr : public TNSeznam<TNJedenFiltr> {
-public:
+  public:
     bool Prestavit = true;
     int32_t AktualniRadek = 0;
     int32_t HorniRadek = 0;
@@ -43,14 +43,11 @@ public:
     bool PropoustiTyp(int32_t typ) const {
         return (typ == 1 && Audio) || (typ == 2 && Video) || (typ == 3 && Kniha);
     }
-    bool PropoustiStav(bool stav) const {
-        return StavPujceni == 1 ? !stav : StavPujceni == 2 ? stav : true;
-    }
+    bool PropoustiStav(bool stav) const { return StavPujceni == 1 ? !stav : StavPujceni == 2 ? stav : true; }
 
     // Replaces the entries with (id(j), j) for every j < n in order where projde(j) holds. On an
     // allocation failure shows the message and keeps the old entries; returns false.
-    template <class Projde, class IdFn>
-    bool Postav(int32_t n, Projde projde, IdFn id) {
+    template <class Projde, class IdFn> bool Postav(int32_t n, Projde projde, IdFn id) {
         try {
             std::vector<int32_t> prosle;
             prosle.reserve(size_t(std::max(n, 0)));
@@ -60,9 +57,12 @@ public:
             const size_t znovu = std::min(items_.size(), prosle.size());
             std::vector<std::unique_ptr<TNJedenFiltr>> nove;
             nove.reserve(prosle.size());
-            for (size_t k = 0; k < znovu; ++k) nove.emplace_back();
-            for (size_t k = znovu; k < prosle.size(); ++k) nove.push_back(std::make_unique<TNJedenFiltr>());
-            for (size_t k = 0; k < znovu; ++k) nove[k] = std::move(items_[k]);
+            for (size_t k = 0; k < znovu; ++k)
+                nove.emplace_back();
+            for (size_t k = znovu; k < prosle.size(); ++k)
+                nove.push_back(std::make_unique<TNJedenFiltr>());
+            for (size_t k = 0; k < znovu; ++k)
+                nove[k] = std::move(items_[k]);
             for (size_t k = 0; k < prosle.size(); ++k) {
                 nove[k]->Id = id(prosle[k]);
                 nove[k]->Index = prosle[k];
@@ -79,13 +79,13 @@ public:
     // Stable sort of the entries by klic(entry) (precomputed once per entry): ascending moves an
     // entry behind every later one with a smaller key, descending behind every later greater one;
     // equal keys keep their order. The same order as repeated adjacent-swap passes, in O(n log n).
-    template <class KlicFn>
-    bool SeradPodle(KlicFn klic, bool vzestupne) {
+    template <class KlicFn> bool SeradPodle(KlicFn klic, bool vzestupne) {
         using K = std::decay_t<std::invoke_result_t<KlicFn, const TNJedenFiltr&>>;
         try {
             std::vector<std::pair<K, int32_t>> klice;
             klice.reserve(items_.size());
-            for (size_t i = 0; i < items_.size(); ++i) klice.emplace_back(klic(*items_[i]), int32_t(i));
+            for (size_t i = 0; i < items_.size(); ++i)
+                klice.emplace_back(klic(*items_[i]), int32_t(i));
             // Equal keys by their present position: a total order, so an in-place sort gives the
             // stable order without a temporary buffer.
             if (vzestupne)
@@ -106,14 +106,14 @@ public:
 
     // The same for a text field, in the collation order of PorovnejTexty: every entry's collation
     // key lies in one buffer, and the first four letters decide most comparisons on their own.
-    template <class TextFn>
-    bool SeradPodleTextu(TextFn text, bool vzestupne) {
+    template <class TextFn> bool SeradPodleTextu(TextFn text, bool vzestupne) {
         try {
             std::vector<TextovyKlic> klice;
             std::string buf;
             klice.reserve(items_.size());
             size_t celkem = 0;
-            for (const auto& e : items_) celkem += 2 * size_t(text(*e).Delka()) + 2;
+            for (const auto& e : items_)
+                celkem += 2 * size_t(text(*e).Delka()) + 2;
             buf.reserve(celkem);
             const std::array<uint16_t, 256> tabulka = TabulkaKlicu();
             // Bound by memory: the texts of a few entries ahead are fetched early.
@@ -126,7 +126,8 @@ public:
             // Merge sort: titles repeat often, and equal keys cost a full comparison each.
             auto mensi = [&](const TextovyKlic& a, const TextovyKlic& b) {
                 if (a.predpona != b.predpona) return a.predpona < b.predpona;
-                return std::string_view(buf.data() + a.od, a.delka) < std::string_view(buf.data() + b.od, b.delka);
+                return std::string_view(buf.data() + a.od, a.delka) <
+                       std::string_view(buf.data() + b.od, b.delka);
             };
             if (vzestupne)
                 std::stable_sort(klice.begin(), klice.end(), mensi);
@@ -141,21 +142,21 @@ public:
         return true;
     }
 
-private:
+  private:
     struct TextovyKlic {
         uint64_t predpona; // the first 8 key bytes, big-endian
         uint32_t od, delka;
-        int32_t second;    // entry index
+        int32_t second; // entry index
     };
-    static TextovyKlic PridejKlic(std::string& buf, const std::array<uint16_t, 256>& tabulka, const TNString& t,
-                                  int32_t index);
+    static TextovyKlic PridejKlic(std::string& buf, const std::array<uint16_t, 256>& tabulka,
+                                  const TNString& t, int32_t index);
     static std::array<uint16_t, 256> TabulkaKlicu();
 
-    template <class V>
-    void Preusporadej(const V& serazene) {
+    template <class V> void Preusporadej(const V& serazene) {
         std::vector<std::unique_ptr<TNJedenFiltr>> nove;
         nove.reserve(items_.size());
-        for (const auto& k : serazene) nove.push_back(std::move(items_[size_t(k.second)]));
+        for (const auto& k : serazene)
+            nove.push_back(std::move(items_[size_t(k.second)]));
         items_.swap(nove);
     }
 };
@@ -175,11 +176,11 @@ bool SloupecRazeni(TNSloupce& sloupce, std::string& klic, bool& vzestupne);
 // A substring search that folds only the letters A-Z (accented letters must match exactly),
 // prepared once for many texts; the same matches as TNString::Najdi without case sensitivity.
 class TNHledac {
-public:
+  public:
     explicit TNHledac(std::string_view jehla);
     bool Najdi(std::string_view text) const;
 
-private:
+  private:
     std::string jehla_; // A-Z folded
 };
 

@@ -28,7 +28,7 @@ enum class VysledekOtevreni {
 };
 
 class TNMediaList {
-public:
+  public:
     static constexpr std::string_view kMagic = "TarqMediaList";
     static constexpr uint16_t kVerze = 2;
     static constexpr int32_t kPocetZobrazeni = 5;
@@ -133,7 +133,7 @@ public:
     // write records take it and so wait for a running search to end.
     std::unique_lock<std::recursive_mutex> ZamkniZaznamy() { return std::unique_lock(zamekZaznamu_); }
 
-private:
+  private:
     bool NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v);
     std::recursive_mutex zamekZaznamu_;
     std::string chybnaSekce_;
