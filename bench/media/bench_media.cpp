@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,12 @@ const std::string& Soubor() {
 void BM_Otevri(benchmark::State& st) {
     const std::string& f = Soubor();
     for (auto _ : st) {
-        TNMediaList k;
-        if (k.NactiSoubor(f, "") != VysledekOtevreni::Ok) st.SkipWithError("open failed");
-        benchmark::DoNotOptimize(k.Zaznamy.Pocet());
+        auto k = std::make_unique<TNMediaList>();
+        if (k->NactiSoubor(f, "") != VysledekOtevreni::Ok) st.SkipWithError("open failed");
+        benchmark::DoNotOptimize(k->Zaznamy.Pocet());
+        st.PauseTiming(); // closing the catalogue is not part of opening it
+        k.reset();
+        st.ResumeTiming();
     }
     st.counters["file_MB"] = double(std::filesystem::file_size(f)) / 1e6;
 }

@@ -214,7 +214,8 @@ void TNMediaList::ZapisVlastnosti(ByteWriter& w) const {
 
 // ---- the file ----
 
-bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v) {
+bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v,
+                            const std::function<void(size_t)>& uvolni) {
     chybnaSekce_ = "header";
     uint16_t druhe = 0;
     const uint16_t verze = r.Hlavicka(kMagic, &druhe);
@@ -252,6 +253,7 @@ bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevr
     ZvukyPracovni.Prevezmi(Zvuky);
     TitulkyPracovni.Prevezmi(Titulky);
     for (int32_t i = 0; i < Zaznamy.Pocet(); ++i) {
+        if (uvolni && i % 4096 == 4095) uvolni(r.Pozice());
         if (!Zaznamy[i].Nacti(r, Verze)) {
             chybnaSekce_ =
                 "records (record " + std::to_string(i + 1) + " of " + std::to_string(Zaznamy.Pocet()) + ")";
@@ -266,10 +268,15 @@ bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevr
 }
 
 VysledekOtevreni TNMediaList::NactiData(std::string_view data, std::string_view heslo) {
+    return NactiZeDat(data, heslo, {});
+}
+
+VysledekOtevreni TNMediaList::NactiZeDat(std::string_view data, std::string_view heslo,
+                                         const std::function<void(size_t)>& uvolni) {
     auto zamek = ZamkniZaznamy();
     ByteReader r(data);
     VysledekOtevreni v = VysledekOtevreni::Poskozeny;
-    if (!NactiCele(r, heslo, v)) {
+    if (!NactiCele(r, heslo, v, uvolni)) {
         const std::string sekce = chybnaSekce_;
         const int32_t verze = Verze;
         Vycisti();
@@ -280,16 +287,18 @@ VysledekOtevreni TNMediaList::NactiData(std::string_view data, std::string_view 
 }
 
 VysledekOtevreni TNMediaList::NactiSoubor(const std::string& cesta, std::string_view heslo) {
-    std::string data;
-    if (NactiCelySoubor(cesta, data) != VysledekCteni::Ok) {
+    ObrazSouboru obraz;
+    if (obraz.Nacti(cesta) != VysledekCteni::Ok) {
         Vycisti();
         chybnaSekce_ = "file";
         return VysledekOtevreni::NelzeOtevrit;
     }
-    const VysledekOtevreni v = NactiData(data, heslo);
+    // The records make up most of the file: the part already read is given back as they grow.
+    const VysledekOtevreni v =
+        NactiZeDat(obraz.Data(), heslo, [&](size_t pozice) { obraz.UvolniDo(pozice); });
     if (v == VysledekOtevreni::Ok) {
         Soubor = cesta;
-        velikostSouboru_ = data.size();
+        velikostSouboru_ = obraz.Data().size();
     }
     return v;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -134,7 +135,11 @@ class TNMediaList {
     std::unique_lock<std::recursive_mutex> ZamkniZaznamy() { return std::unique_lock(zamekZaznamu_); }
 
   private:
-    bool NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v);
+    // uvolni(pozice) may be called while the records are read: nothing before pozice is read again.
+    bool NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v,
+                   const std::function<void(size_t)>& uvolni = {});
+    VysledekOtevreni NactiZeDat(std::string_view data, std::string_view heslo,
+                                const std::function<void(size_t)>& uvolni);
     std::recursive_mutex zamekZaznamu_;
     std::string chybnaSekce_;
     size_t velikostSouboru_ = 0; // of the last file read or written: the next write's buffer size
