@@ -135,7 +135,8 @@ VysledekCteni ObrazSouboru::Nacti(const std::string& cesta, uint64_t maxVelikost
     const size_t velikost = size_t(st.st_size);
     if (velikost > 0) {
         // Anonymous memory: pages given back read as zeros, never as a fault.
-        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1,
+                         0);
         if (m == MAP_FAILED) {
             ::close(fd);
             return VysledekCteni::PrilisVelky;
