@@ -443,6 +443,7 @@ int32_t TNMediaList::UlozPujcku(int32_t indexPujcky, int32_t indexZaznamu) {
 // ---- samples ----
 
 void TNMediaList::VlozUkazkoveZaznamy() {
+    auto zamek = ZamkniZaznamy();
     auto t = [](const char* s) { return TNString(ZUtf8(s)); };
     int32_t i = Pridej(TypAudio);
     if (i >= 0) {
