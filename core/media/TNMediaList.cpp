@@ -344,6 +344,7 @@ bool TNMediaList::UlozSoubor(const std::string& cesta) {
     }
     if (ZapisAtomicky(cesta, data) != VysledekZapisu::Ok) return false;
     velikostSouboru_ = data.size();
+    Pujcky.VerzeSekce = TNMediaPujcky::kVerze;
     Ulozeno = ted;
     Heslo = heslo;
     Upraveno = false;

@@ -263,7 +263,7 @@ TEST(PrestavFiltr, BusyCursorOnlyForLargeCatalogues) {
 
 TEST(ObsahujeText, FindsWhatNajdiFindsAndNothingElse) {
     std::mt19937 g(7);
-    std::uniform_int_distribution<int> bajt(1, 255), abc(0, 7), delka(0, 30), jd(1, 4), sel(0, 8);
+    std::uniform_int_distribution<int> bajt(1, 255), abc(0, 7), delka(0, 70), jd(1, 4), sel(0, 8);
     const char abeceda[] = {'a', 'A', 'b', 'B', char(0xE8), char(0xC8), 'z', 'Z'};
     for (int kolo = 0; kolo < 3000; ++kolo) {
         const bool uzka = kolo % 4 != 0;

@@ -298,8 +298,10 @@ TEST(MediaList, VersionOneFixtureReadsAsDocumented) {
     for (int v = 0; v < 5; ++v)
         EXPECT_TRUE(k.Sloupce[size_t(v)] == novy.Sloupce[size_t(v)]) << v;
 
-    // Saved: version 2, the plain password replaced by a verifier.
+    // Saved: version 2, the plain password replaced by a verifier, loans section version 3.
+    EXPECT_EQ(k.Pujcky.VerzeSekce, 1);
     ASSERT_TRUE(k.UlozSoubor(d / "v2.dtb"));
+    EXPECT_EQ(k.Pujcky.VerzeSekce, 3);
     EXPECT_EQ(k.Heslo[0], '$');
     const std::string v2 = ReadFile(d / "v2.dtb");
     EXPECT_EQ(v2[15], 2);

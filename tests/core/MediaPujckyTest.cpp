@@ -70,7 +70,7 @@ TEST(Pujcky, OlderSectionsReadWithDefaults) {
         VychoziSloupcePujcek(b);
         EXPECT_TRUE(p.Sloupce == (verze == 3 ? vlastni : b)) << verze;
 
-        // Written again: version 3, read back equal.
+        // Written again (here on its own, in the catalogue by UlozSoubor): version 3, read back equal.
         ByteWriter w2;
         p.Zapis(w2);
         EXPECT_EQ(uint8_t(w2.Data()[0]), 3);
