@@ -9,7 +9,9 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-std::string U(const TNString& t) { return DoUtf8(t.View()); }
+std::string U(const TNString& t) {
+    return DoUtf8(t.View());
+}
 
 std::string Base64(std::string_view b) {
     static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -17,8 +19,10 @@ std::string Base64(std::string_view b) {
     out.reserve((b.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 2 < b.size(); i += 3) {
-        const uint32_t v = uint32_t(uint8_t(b[i])) << 16 | uint32_t(uint8_t(b[i + 1])) << 8 | uint8_t(b[i + 2]);
-        for (int k = 18; k >= 0; k -= 6) out.push_back(abc[(v >> k) & 63]);
+        const uint32_t v =
+            uint32_t(uint8_t(b[i])) << 16 | uint32_t(uint8_t(b[i + 1])) << 8 | uint8_t(b[i + 2]);
+        for (int k = 18; k >= 0; k -= 6)
+            out.push_back(abc[(v >> k) & 63]);
     }
     if (i < b.size()) {
         uint32_t v = uint32_t(uint8_t(b[i])) << 16;
@@ -38,40 +42,40 @@ std::string Datum(const TNDatumCas& d) {
 }
 std::string DatumCas(const TNDatumCas& d) {
     char b[48];
-    std::snprintf(b, sizeof b, "%04u-%02u-%02u %02u:%02u:%02u", unsigned(d.Rok), unsigned(d.Mesic), unsigned(d.Den),
-                  unsigned(d.Hodina), unsigned(d.Minuta), unsigned(d.Sekunda));
+    std::snprintf(b, sizeof b, "%04u-%02u-%02u %02u:%02u:%02u", unsigned(d.Rok), unsigned(d.Mesic),
+                  unsigned(d.Den), unsigned(d.Hodina), unsigned(d.Minuta), unsigned(d.Sekunda));
     return b;
 }
 
-template <class Seznam, class Fn>
-json Pole(const Seznam& s, Fn fn) {
+template <class Seznam, class Fn> json Pole(const Seznam& s, Fn fn) {
     json a = json::array();
-    for (const auto& p : s) a.push_back(fn(*p));
+    for (const auto& p : s)
+        a.push_back(fn(*p));
     return a;
 }
 
 json Sloupce(const TNSloupce& s) {
     return json{{"DalsiId", s.DalsiId}, {"Sloupce", Pole(s, [](const TNSloupec& c) {
-                     return json{{"Id", c.Id},
-                                 {"Klic", U(c.Klic)},
-                                 {"Titulek", U(c.Titulek)},
-                                 {"Napoveda", U(c.Napoveda)},
-                                 {"Sirka", c.Sirka},
-                                 {"Viditelny", c.Viditelny},
-                                 {"MenitelnaSirka", c.MenitelnaSirka},
-                                 {"VlevoZarovnany", c.VlevoZarovnany},
-                                 {"MinVyskaRadku", c.MinVyskaRadku},
-                                 {"Radku", c.Radku},
-                                 {"Raditelny", c.Raditelny},
-                                 {"RaditPodle", c.RaditPodle},
-                                 {"Vzestupne", c.Vzestupne}};
-                 })}};
+                                             return json{{"Id", c.Id},
+                                                         {"Klic", U(c.Klic)},
+                                                         {"Titulek", U(c.Titulek)},
+                                                         {"Napoveda", U(c.Napoveda)},
+                                                         {"Sirka", c.Sirka},
+                                                         {"Viditelny", c.Viditelny},
+                                                         {"MenitelnaSirka", c.MenitelnaSirka},
+                                                         {"VlevoZarovnany", c.VlevoZarovnany},
+                                                         {"MinVyskaRadku", c.MinVyskaRadku},
+                                                         {"Radku", c.Radku},
+                                                         {"Raditelny", c.Raditelny},
+                                                         {"RaditPodle", c.RaditPodle},
+                                                         {"Vzestupne", c.Vzestupne}};
+                                         })}};
 }
 
 json Ciselnik(const TNCiselnik& c) {
     return json{{"DalsiId", c.DalsiId}, {"Polozky", Pole(c, [](const TNPolozkaCiselniku& p) {
-                     return json{{"Id", p.Id}, {"Nazev", U(p.Nazev)}};
-                 })}};
+                                             return json{{"Id", p.Id}, {"Nazev", U(p.Nazev)}};
+                                         })}};
 }
 
 json Pujcka(const TNMediaPujcka& p) {
@@ -103,12 +107,18 @@ json Pujcka(const TNMediaPujcka& p) {
 }
 
 json AudioStopa(const TNMediaAudioStopa& s) {
-    return json{{"Typ", s.Typ},           {"Cislo", s.Cislo},
-                {"RezervaCislo", s.RezervaCislo}, {"DelkaMinuty", s.DelkaMinuty},
-                {"DelkaSekundy", s.DelkaSekundy}, {"Nazev", U(s.Nazev)},
-                {"Interpret", U(s.Interpret)}, {"Text", U(s.Text)},
-                {"Hudba", U(s.Hudba)},     {"Popis", U(s.Popis)},
-                {"DatovyTok", s.DatovyTok}, {"VelikostSouboru", s.VelikostSouboru},
+    return json{{"Typ", s.Typ},
+                {"Cislo", s.Cislo},
+                {"RezervaCislo", s.RezervaCislo},
+                {"DelkaMinuty", s.DelkaMinuty},
+                {"DelkaSekundy", s.DelkaSekundy},
+                {"Nazev", U(s.Nazev)},
+                {"Interpret", U(s.Interpret)},
+                {"Text", U(s.Text)},
+                {"Hudba", U(s.Hudba)},
+                {"Popis", U(s.Popis)},
+                {"DatovyTok", s.DatovyTok},
+                {"VelikostSouboru", s.VelikostSouboru},
                 {"Komprese", U(s.Komprese)}};
 }
 
@@ -167,12 +177,13 @@ json Video(const TNMediaVideo& v) {
                 {"Regiony", v.Regiony},
                 {"Zvuky", v.Zvuky},
                 {"Titulky", v.Titulky},
-                {"Postavy", Pole(v.Postavy, [](const TNMediaVideoPostava& p) {
-                     return json{{"HlavniRole", p.HlavniRole},
-                                 {"Herec", U(p.Herec)},
-                                 {"Postava", U(p.Postava)},
-                                 {"TypPostavy", p.TypPostavy}};
-                 })},
+                {"Postavy", Pole(v.Postavy,
+                                 [](const TNMediaVideoPostava& p) {
+                                     return json{{"HlavniRole", p.HlavniRole},
+                                                 {"Herec", U(p.Herec)},
+                                                 {"Postava", U(p.Postava)},
+                                                 {"TypPostavy", p.TypPostavy}};
+                                 })},
                 {"Media", Pole(v.Media, [](const TNMediaVideoMedium& m) {
                      return json{{"Typ", m.Typ},
                                  {"RezervaCislo1", m.RezervaCislo1},
@@ -305,7 +316,8 @@ json KatalogDoJson(const TNMediaList& k) {
     j["Poznamka"] = U(k.Poznamka);
     j["DalsiId"] = k.Zaznamy.DalsiId;
     j["Sloupce"] = json::array();
-    for (const auto& s : k.Sloupce) j["Sloupce"].push_back(Sloupce(s));
+    for (const auto& s : k.Sloupce)
+        j["Sloupce"].push_back(Sloupce(s));
     j["Pujcky"] = json{{"Verze", k.Pujcky.VerzeSekce},
                        {"DalsiId", k.Pujcky.DalsiId},
                        {"Sloupce", Sloupce(k.Pujcky.Sloupce)},
@@ -321,13 +333,15 @@ json KatalogDoJson(const TNMediaList& k) {
 
 std::string KatalogDoCsv(const TNMediaList& k) {
     static const char* const hlavicka[] = {
-        "Id",         "Typ",          "Smazano",        "NaSeznamuPrani", "Kod",         "Nazev",
-        "PuvodniNazev", "Interpret",  "DatumPorizeni",  "PorizovaciCena", "DatumVydani", "Jazyk",
-        "ZemePuvodu", "Poznamka",     "Popis",          "EAN",            "Original",    "Hodnoceni",
-        "MamShlednuto", "Pujceno",    "Pujcovne",       "Homepage",       "FanClubHomepage", "Umisteni",
-        "Vytvoreno",  "Zmeneno",      "Kategorie",      "Keywords"};
+        "Id",          "Typ",          "Smazano",         "NaSeznamuPrani", "Kod",
+        "Nazev",       "PuvodniNazev", "Interpret",       "DatumPorizeni",  "PorizovaciCena",
+        "DatumVydani", "Jazyk",        "ZemePuvodu",      "Poznamka",       "Popis",
+        "EAN",         "Original",     "Hodnoceni",       "MamShlednuto",   "Pujceno",
+        "Pujcovne",    "Homepage",     "FanClubHomepage", "Umisteni",       "Vytvoreno",
+        "Zmeneno",     "Kategorie",    "Keywords"};
     std::string out;
-    for (size_t i = 0; i < std::size(hlavicka); ++i) out += (i ? "," : "") + std::string(hlavicka[i]);
+    for (size_t i = 0; i < std::size(hlavicka); ++i)
+        out += (i ? "," : "") + std::string(hlavicka[i]);
     out += "\r\n";
     for (const auto& p : k.Zaznamy) {
         const TNMediaItem& z = *p;
@@ -359,7 +373,8 @@ std::string KatalogDoCsv(const TNMediaList& k) {
                                     DatumCas(z.Zmeneno),
                                     Nazvy(k.Kategorie, z.Kategorie),
                                     Nazvy(k.KeyWords, z.Keywords)};
-        for (size_t i = 0; i < std::size(pole); ++i) out += (i ? "," : "") + Csv(pole[i]);
+        for (size_t i = 0; i < std::size(pole); ++i)
+            out += (i ? "," : "") + Csv(pole[i]);
         out += "\r\n";
     }
     return out;

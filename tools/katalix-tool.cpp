@@ -24,12 +24,12 @@ namespace {
 
 enum Kod {
     kOk = 0,
-    kChyba = 1,         // input/output failure
-    kPouziti = 2,       // wrong command line
-    kChybnaVerze = 3,   // not a known file, or a version this program does not read
-    kPoskozeny = 4,     // damaged
-    kPotrebaHesla = 5,  // protected and no password given
-    kSpatneHeslo = 6,   // wrong password
+    kChyba = 1,        // input/output failure
+    kPouziti = 2,      // wrong command line
+    kChybnaVerze = 3,  // not a known file, or a version this program does not read
+    kPoskozeny = 4,    // damaged
+    kPotrebaHesla = 5, // protected and no password given
+    kSpatneHeslo = 6,  // wrong password
 };
 
 const char* const kNapoveda = R"(Usage: katalix-tool COMMAND [OPTIONS] FILE...
@@ -114,11 +114,16 @@ std::string PrvniRadek() {
 
 const char* Popis(VysledekOtevreni v) {
     switch (v) {
-    case VysledekOtevreni::Ok: return "fine";
-    case VysledekOtevreni::NelzeOtevrit: return "cannot be read";
-    case VysledekOtevreni::ChybnaVerze: return "not a catalogue of a version this program reads";
-    case VysledekOtevreni::SpatneHeslo: return "wrong password";
-    case VysledekOtevreni::Poskozeny: return "damaged";
+    case VysledekOtevreni::Ok:
+        return "fine";
+    case VysledekOtevreni::NelzeOtevrit:
+        return "cannot be read";
+    case VysledekOtevreni::ChybnaVerze:
+        return "not a catalogue of a version this program reads";
+    case VysledekOtevreni::SpatneHeslo:
+        return "wrong password";
+    case VysledekOtevreni::Poskozeny:
+        return "damaged";
     }
     return "?";
 }
@@ -142,15 +147,20 @@ int Otevri(const Volby& v, const std::string& cesta, TNMediaList& k) {
         r = k.NactiData(data, ZUtf8(*h));
     }
     switch (r) {
-    case VysledekOtevreni::Ok: return kOk;
-    case VysledekOtevreni::SpatneHeslo: std::cerr << cesta << ": wrong password\n"; return kSpatneHeslo;
+    case VysledekOtevreni::Ok:
+        return kOk;
+    case VysledekOtevreni::SpatneHeslo:
+        std::cerr << cesta << ": wrong password\n";
+        return kSpatneHeslo;
     case VysledekOtevreni::ChybnaVerze:
         std::cerr << cesta << ": " << Popis(r) << "\n";
         return kChybnaVerze;
     case VysledekOtevreni::Poskozeny:
         std::cerr << cesta << ": damaged (in section: " << k.ChybnaSekce() << ")\n";
         return kPoskozeny;
-    case VysledekOtevreni::NelzeOtevrit: std::cerr << cesta << ": cannot be read\n"; return kChyba;
+    case VysledekOtevreni::NelzeOtevrit:
+        std::cerr << cesta << ": cannot be read\n";
+        return kChyba;
     }
     return kChyba;
 }
@@ -180,8 +190,8 @@ int Info(const Volby& v) {
         uint16_t druhe = 0;
         const uint16_t verze = r.Hlavicka(d.magic, d.druheCislo ? &druhe : nullptr);
         if (!r.Ok() && verze == 0) continue;
-        std::cout << "file: " << cesta << "\nkind: " << d.popis << "\nmagic: " << d.magic << "\nversion: " << verze
-                  << "\n";
+        std::cout << "file: " << cesta << "\nkind: " << d.popis << "\nmagic: " << d.magic
+                  << "\nversion: " << verze << "\n";
         if (d.druheCislo) std::cout << "application number: " << druhe << "\n";
         if (std::strcmp(d.magic, "TarqMediaList") != 0) {
             const DruhSouboru druh = ZjistiDruh(data);
@@ -191,10 +201,11 @@ int Info(const Volby& v) {
         TNMediaList k;
         const VysledekOtevreni res = k.NactiData(data, "");
         if (res == VysledekOtevreni::Ok) {
-            std::cout << "name: " << DoUtf8(k.Nazev.View()) << "\nprotected: no\nrecords: " << k.Zaznamy.Pocet()
-                      << "\nloans: " << k.Pujcky.Pocet() << "\ncategories: " << k.Kategorie.Pocet()
-                      << "\nkeywords: " << k.KeyWords.Pocet() << "\nregions: " << k.Regiony.Pocet()
-                      << "\nsound tracks: " << k.Zvuky.Pocet() << "\nsubtitles: " << k.Titulky.Pocet() << "\n";
+            std::cout << "name: " << DoUtf8(k.Nazev.View())
+                      << "\nprotected: no\nrecords: " << k.Zaznamy.Pocet() << "\nloans: " << k.Pujcky.Pocet()
+                      << "\ncategories: " << k.Kategorie.Pocet() << "\nkeywords: " << k.KeyWords.Pocet()
+                      << "\nregions: " << k.Regiony.Pocet() << "\nsound tracks: " << k.Zvuky.Pocet()
+                      << "\nsubtitles: " << k.Titulky.Pocet() << "\n";
             return kOk;
         }
         if (res == VysledekOtevreni::SpatneHeslo) {
@@ -246,8 +257,10 @@ int Export(const Volby& v) {
     TNMediaList k;
     const int rc = Otevri(v, v.soubory[0], k);
     if (rc != kOk) return rc;
-    if (v.format == "json") std::cout << KatalogDoJson(k).dump(2) << "\n";
-    else std::cout << KatalogDoCsv(k);
+    if (v.format == "json")
+        std::cout << KatalogDoJson(k).dump(2) << "\n";
+    else
+        std::cout << KatalogDoCsv(k);
     std::cout.flush();
     return std::cout ? kOk : kChyba;
 }
@@ -294,24 +307,30 @@ int main(int argc, char** argv) {
     v.prikaz = a[0];
     size_t i = 1;
     for (; i < a.size() && a[i].rfind("--", 0) == 0; ++i) {
-        if (a[i] == "--password-stdin" && v.prikaz != "info" && v.prikaz != "new") v.hesloZeVstupu = true;
-        else if (a[i] == "--samples" && v.prikaz == "new") v.ukazky = true;
-        else if (a[i] == "--format" && v.prikaz == "export" && i + 1 < a.size()) v.format = a[++i];
-        else if (a[i].rfind("--format=", 0) == 0 && v.prikaz == "export") v.format = a[i].substr(9);
+        if (a[i] == "--password-stdin" && v.prikaz != "info" && v.prikaz != "new")
+            v.hesloZeVstupu = true;
+        else if (a[i] == "--samples" && v.prikaz == "new")
+            v.ukazky = true;
+        else if (a[i] == "--format" && v.prikaz == "export" && i + 1 < a.size())
+            v.format = a[++i];
+        else if (a[i].rfind("--format=", 0) == 0 && v.prikaz == "export")
+            v.format = a[i].substr(9);
         else if (a[i] == "--") {
             ++i;
             break;
-        } else return Pouziti("unknown option '" + a[i] + "' for '" + v.prikaz + "'");
+        } else
+            return Pouziti("unknown option '" + a[i] + "' for '" + v.prikaz + "'");
     }
     v.soubory.assign(a.begin() + long(i), a.end());
 
     size_t souboru = 1;
-    if (v.prikaz == "convert") souboru = 2;
+    if (v.prikaz == "convert")
+        souboru = 2;
     else if (v.prikaz != "info" && v.prikaz != "check" && v.prikaz != "export" && v.prikaz != "new")
         return Pouziti("unknown command '" + v.prikaz + "'");
     if (v.soubory.size() != souboru)
-        return Pouziti("'" + v.prikaz + "' takes " + std::to_string(souboru) + (souboru == 1 ? " file" : " files") +
-                       " after its options");
+        return Pouziti("'" + v.prikaz + "' takes " + std::to_string(souboru) +
+                       (souboru == 1 ? " file" : " files") + " after its options");
     if (v.prikaz == "export" && v.format != "json" && v.format != "csv")
         return Pouziti("export needs --format json or --format csv");
 

@@ -12,35 +12,40 @@ namespace {
 
 std::vector<std::string> Prevod(std::initializer_list<const char*> utf8) {
     std::vector<std::string> v;
-    for (const char* s : utf8) v.push_back(ZUtf8(s));
+    for (const char* s : utf8)
+        v.push_back(ZUtf8(s));
     return v;
 }
 
 struct Slova {
-    std::vector<std::string> pridavna = Prevod({"Zlatý", "Tichý", "Poslední", "Ztracený", "Modrý", "Dlouhý",
-                                                "Starý", "Nový", "Zimní", "Letní", "Černý", "Bílý", "Šťastný",
-                                                "Divoký", "Podivný", "Hořký", "Křehký", "Věčný", "Žlutý", "Noční"});
-    std::vector<std::string> podstatna = Prevod({"kůň", "les", "příběh", "vlak", "most", "ostrov", "dům", "čas",
-                                                 "sen", "déšť", "měsíc", "kámen", "zámek", "potok", "vítr", "hlas",
-                                                 "stín", "úsvit", "přístav", "řeka", "svět", "anděl", "oheň"});
-    std::vector<std::string> jmena = Prevod({"Jan", "Petr", "Eva", "Jana", "Tomáš", "Lucie", "Jiří", "Kateřina",
-                                             "Martin", "Zuzana", "Ondřej", "Tereza", "Václav", "Marie", "Lukáš"});
-    std::vector<std::string> prijmeni = Prevod({"Novák", "Svoboda", "Dvořák", "Černý", "Procházka", "Kučera",
-                                                "Veselý", "Horák", "Němec", "Pokorný", "Marek", "Růžička",
-                                                "Šťastný", "Křížek", "Beneš", "Fiala", "Sedláček", "Doležal"});
-    std::vector<std::string> vety = Prevod({
-        "Příběh se odehrává v malém městě na okraji Vysočiny, kde se nic nemění.",
-        "Hlavní hrdina se po letech vrací domů a zjišťuje, že všechno je jinak.",
-        "Album nahrané za jediný víkend ve staré stodole zní překvapivě čistě.",
-        "Kniha sleduje tři generace jedné rodiny během dvacátého století.",
-        "Režisér pracoval s neherci a většinu scén natáčel za denního světla.",
-        "Texty písní vycházejí z lidové poezie a vyprávějí o lásce i zradě.",
-        "Vypravěč je nespolehlivý, a čtenář tak musí skládat pravdu sám.",
-        "Kamera zůstává blízko postav a nechává diváka dýchat s nimi.",
-        "Nahrávka obsahuje i bonusové skladby z koncertu v Lucerně.",
-        "Překlad zachovává rytmus originálu i jeho jemný humor."});
-    std::vector<std::string> jazyky = Prevod({"Česky", "Anglicky", "Slovensky", "Německy", "Česky, anglicky"});
-    std::vector<std::string> zeme = Prevod({"Česko", "USA", "Slovensko", "Francie", "Velká Británie", "Polsko"});
+    std::vector<std::string> pridavna = Prevod(
+        {"Zlatý", "Tichý", "Poslední", "Ztracený", "Modrý",   "Dlouhý", "Starý",  "Nový",  "Zimní", "Letní",
+         "Černý", "Bílý",  "Šťastný",  "Divoký",   "Podivný", "Hořký",  "Křehký", "Věčný", "Žlutý", "Noční"});
+    std::vector<std::string> podstatna =
+        Prevod({"kůň",  "les",   "příběh",  "vlak",  "most",  "ostrov", "dům",  "čas",
+                "sen",  "déšť",  "měsíc",   "kámen", "zámek", "potok",  "vítr", "hlas",
+                "stín", "úsvit", "přístav", "řeka",  "svět",  "anděl",  "oheň"});
+    std::vector<std::string> jmena =
+        Prevod({"Jan", "Petr", "Eva", "Jana", "Tomáš", "Lucie", "Jiří", "Kateřina", "Martin", "Zuzana",
+                "Ondřej", "Tereza", "Václav", "Marie", "Lukáš"});
+    std::vector<std::string> prijmeni =
+        Prevod({"Novák", "Svoboda", "Dvořák", "Černý", "Procházka", "Kučera", "Veselý", "Horák", "Němec",
+                "Pokorný", "Marek", "Růžička", "Šťastný", "Křížek", "Beneš", "Fiala", "Sedláček", "Doležal"});
+    std::vector<std::string> vety =
+        Prevod({"Příběh se odehrává v malém městě na okraji Vysočiny, kde se nic nemění.",
+                "Hlavní hrdina se po letech vrací domů a zjišťuje, že všechno je jinak.",
+                "Album nahrané za jediný víkend ve staré stodole zní překvapivě čistě.",
+                "Kniha sleduje tři generace jedné rodiny během dvacátého století.",
+                "Režisér pracoval s neherci a většinu scén natáčel za denního světla.",
+                "Texty písní vycházejí z lidové poezie a vyprávějí o lásce i zradě.",
+                "Vypravěč je nespolehlivý, a čtenář tak musí skládat pravdu sám.",
+                "Kamera zůstává blízko postav a nechává diváka dýchat s nimi.",
+                "Nahrávka obsahuje i bonusové skladby z koncertu v Lucerně.",
+                "Překlad zachovává rytmus originálu i jeho jemný humor."});
+    std::vector<std::string> jazyky =
+        Prevod({"Česky", "Anglicky", "Slovensky", "Německy", "Česky, anglicky"});
+    std::vector<std::string> zeme =
+        Prevod({"Česko", "USA", "Slovensko", "Francie", "Velká Británie", "Polsko"});
 };
 
 } // namespace
@@ -55,7 +60,8 @@ void GenerujKatalog(TNMediaList& k, int32_t zaznamu, uint32_t seed) {
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on some operator+ chains.
     auto spoj = [](std::initializer_list<std::string_view> casti) {
         std::string v;
-        for (auto c : casti) v.append(c);
+        for (auto c : casti)
+            v.append(c);
         return v;
     };
     auto jmeno = [&] { return spoj({z(s.jmena), " ", z(s.prijmeni)}); };
@@ -80,7 +86,8 @@ void GenerujKatalog(TNMediaList& k, int32_t zaznamu, uint32_t seed) {
         r.Kod.Nastav(cislo(0, 3) == 0 ? std::string() : spoj({"K", std::to_string(i + 1)}));
         r.DatumVydani.Nastav(cislo(1, 28), cislo(1, 12), cislo(0, 4) == 0 ? 0 : cislo(1950, 2024));
         r.DatumPorizeni.Nastav(cislo(1, 28), cislo(1, 12), cislo(2000, 2024));
-        r.Vytvoreno.Nastav(cislo(1, 28), cislo(1, 12), cislo(2005, 2024), cislo(0, 23), cislo(0, 59), cislo(0, 59));
+        r.Vytvoreno.Nastav(cislo(1, 28), cislo(1, 12), cislo(2005, 2024), cislo(0, 23), cislo(0, 59),
+                           cislo(0, 59));
         r.Zmeneno = r.Vytvoreno;
         r.PorizovaciCena = cislo(0, 65535);
         r.Jazyk.Nastav(z(s.jazyky));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,12 @@ const std::string& Soubor() {
 void BM_Otevri(benchmark::State& st) {
     const std::string& f = Soubor();
     for (auto _ : st) {
-        TNMediaList k;
-        if (k.NactiSoubor(f, "") != VysledekOtevreni::Ok) st.SkipWithError("open failed");
-        benchmark::DoNotOptimize(k.Zaznamy.Pocet());
+        auto k = std::make_unique<TNMediaList>();
+        if (k->NactiSoubor(f, "") != VysledekOtevreni::Ok) st.SkipWithError("open failed");
+        benchmark::DoNotOptimize(k->Zaznamy.Pocet());
+        st.PauseTiming(); // closing the catalogue is not part of opening it
+        k.reset();
+        st.ResumeTiming();
     }
     st.counters["file_MB"] = double(std::filesystem::file_size(f)) / 1e6;
 }
@@ -64,12 +68,14 @@ void BM_Uloz(benchmark::State& st) {
         if (!k.UlozSoubor(cesta)) st.SkipWithError("save failed");
 }
 
-const char* const kKlice[] = {"slID",          "slTyp",          "slKod",           "slNazev",
-                              "slNazev2",      "slPuvodniNazev", "slInterpret",     "slDatumPorizeni",
-                              "slPorizovaciCena", "slDatumVydani", "slRokVydani",   "slJazyk",
-                              "slZeme",        "slOriginal",     "slHodnoceni",     "slPujcovne",
-                              "slHomepage",    "slFanClubHomepage", "slEAN",        "slMamShlednuto",
-                              "slUmisteni",    "slVytvoreno",    "slZmeneno"};
+const char* const kKlice[] = {"slID",          "slTyp",           "slKod",
+                              "slNazev",       "slNazev2",        "slPuvodniNazev",
+                              "slInterpret",   "slDatumPorizeni", "slPorizovaciCena",
+                              "slDatumVydani", "slRokVydani",     "slJazyk",
+                              "slZeme",        "slOriginal",      "slHodnoceni",
+                              "slPujcovne",    "slHomepage",      "slFanClubHomepage",
+                              "slEAN",         "slMamShlednuto",  "slUmisteni",
+                              "slVytvoreno",   "slZmeneno"};
 
 // PrestavFiltr of tab 0 (which sorts) with the key as the sort column of view 0.
 void BM_PrestavASerad(benchmark::State& st) {
@@ -78,7 +84,8 @@ void BM_PrestavASerad(benchmark::State& st) {
     const bool vzestupne = st.range(1) != 0;
     TNSloupce& s = k.Sloupce[0];
     if (s.IndexKlice(klic) < 0) s.Pridej(klic, klic, true, 1, 0, true, true, false, 50, "");
-    for (auto& c : s) c->RaditPodle = false;
+    for (auto& c : s)
+        c->RaditPodle = false;
     s[s.IndexKlice(klic)].RaditPodle = true;
     s[s.IndexKlice(klic)].Vzestupne = vzestupne;
     k.TypZobrazeniSloupcu = 0;
@@ -98,12 +105,7 @@ void BM_Hledani(benchmark::State& st) {
     int32_t nalezeno = 0;
     for (auto _ : st) {
         const TNHledac h(text);
-        nalezeno = 0;
-        for (auto& z : k.Zaznamy) {
-            const bool n = ObsahujeText(*z, h, 0);
-            z->Nalezeno.store(n, std::memory_order_relaxed);
-            nalezeno += n;
-        }
+        nalezeno = OznacNalezene(k.Zaznamy, h, 0, 0, k.Zaznamy.Pocet());
     }
     st.SetLabel(std::string("\"") + text + "\"");
     st.counters["found"] = nalezeno;
@@ -115,7 +117,8 @@ void BM_BublinaReference10000(benchmark::State& st) {
     const TNKolace& c = TNKolace::Globalni();
     for (auto _ : st) {
         std::vector<int32_t> idx(10000);
-        for (int32_t i = 0; i < 10000; ++i) idx[size_t(i)] = i;
+        for (int32_t i = 0; i < 10000; ++i)
+            idx[size_t(i)] = i;
         const size_t n = idx.size();
         for (size_t pruchod = 0; pruchod < n + 1; ++pruchod) {
             bool prohozeno = false;
@@ -135,7 +138,8 @@ void BM_SeradFiltr10000(benchmark::State& st) {
     TNMediaList& k = Katalog();
     for (auto _ : st) {
         TNFiltr f;
-        f.Postav(10000, [](int32_t) { return true; }, [&](int32_t j) { return k.Zaznamy[j].Id; });
+        f.Postav(
+            10000, [](int32_t) { return true; }, [&](int32_t j) { return k.Zaznamy[j].Id; });
         SeradZaznamy(f, k.Zaznamy, "slNazev", true);
         benchmark::DoNotOptimize(f.Pocet());
     }
@@ -151,8 +155,9 @@ long PametKb(const char* pole) {
 
 // Peak memory of a fresh process that only opens the catalogue.
 void BM_PametOtevrenehoKatalogu(benchmark::State& st) {
-    const std::string prikaz =
-        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --zmer-pamet '" + Soubor() + "'";
+    std::string prikaz = "'"; // built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ here
+    prikaz.append(std::filesystem::read_symlink("/proc/self/exe").string()).append("' --zmer-pamet '");
+    prikaz.append(Soubor()).append("'");
     long spicka = 0, nacteno = 0;
     for (auto _ : st) {
         FILE* p = popen(prikaz.c_str(), "r");

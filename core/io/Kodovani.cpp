@@ -41,6 +41,11 @@ bool ByteReader::Text(TNString& out, int prefix, bool maskovany, int32_t delka) 
         ok_ = false;
         return false;
     }
+    if (n == 0) {
+        // Most texts of a record are empty: they take no buffer.
+        out.Vymaz();
+        return true;
+    }
     TNString t;
     if (!t.NastavDelku(n)) {
         ok_ = false;

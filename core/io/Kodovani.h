@@ -95,6 +95,8 @@ public:
     void IdList(const std::vector<int32_t>& ids);
     void Hlavicka(std::string_view magic, uint16_t verze, std::optional<uint16_t> druheCislo = std::nullopt);
 
+    // Room for n bytes in advance (large files are written without regrowing the buffer).
+    void Rezervuj(size_t n) { d_.reserve(n); }
     const std::string& Data() const { return d_; }
     std::string Vezmi() { return std::move(d_); }
     size_t Velikost() const { return d_.size(); }

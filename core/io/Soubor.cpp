@@ -1,9 +1,11 @@
 #include "core/io/Soubor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,4 +111,57 @@ VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data) {
         ::close(dfd);
     }
     return VysledekZapisu::Ok;
+}
+
+ObrazSouboru::~ObrazSouboru() {
+    if (p_) ::munmap(p_, mapa_);
+}
+
+VysledekCteni ObrazSouboru::Nacti(const std::string& cesta, uint64_t maxVelikost) {
+    if (p_) ::munmap(p_, mapa_);
+    p_ = nullptr;
+    n_ = mapa_ = uvolneno_ = 0;
+    const int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return VysledekCteni::NelzeOtevrit;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return VysledekCteni::NelzeOtevrit;
+    }
+    if (uint64_t(st.st_size) > maxVelikost) {
+        ::close(fd);
+        return VysledekCteni::PrilisVelky;
+    }
+    const size_t velikost = size_t(st.st_size);
+    if (velikost > 0) {
+        // Anonymous memory: pages given back read as zeros, never as a fault.
+        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1,
+                         0);
+        if (m == MAP_FAILED) {
+            ::close(fd);
+            return VysledekCteni::PrilisVelky;
+        }
+        p_ = static_cast<char*>(m);
+        mapa_ = velikost;
+    }
+    while (n_ < mapa_) {
+        const ssize_t n = ::read(fd, p_ + n_, mapa_ - n_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return VysledekCteni::NelzeOtevrit;
+        }
+        if (n == 0) break; // the file became shorter: what was read is the file
+        n_ += size_t(n);
+    }
+    ::close(fd);
+    return VysledekCteni::Ok;
+}
+
+void ObrazSouboru::UvolniDo(size_t pozice) {
+    const size_t stranka = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t konec = std::min(pozice, n_) / stranka * stranka;
+    if (!p_ || konec <= uvolneno_) return;
+    ::madvise(p_ + uvolneno_, konec - uvolneno_, MADV_DONTNEED);
+    uvolneno_ = konec;
 }

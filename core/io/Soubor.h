@@ -13,6 +13,25 @@ enum class VysledekZapisu { Ok, NelzeOtevrit, ChybaZapisu };
 VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out,
                              uint64_t maxVelikost = uint64_t(2) << 30);
 
+// A file read whole into memory whose parsed beginning can be given back early, so that reading a
+// large file does not hold the whole file image and everything parsed from it at the same time.
+class ObrazSouboru {
+public:
+    ObrazSouboru() = default;
+    ~ObrazSouboru();
+    ObrazSouboru(const ObrazSouboru&) = delete;
+    ObrazSouboru& operator=(const ObrazSouboru&) = delete;
+
+    VysledekCteni Nacti(const std::string& cesta, uint64_t maxVelikost = uint64_t(2) << 30);
+    std::string_view Data() const { return std::string_view(p_, n_); }
+    // Gives the whole pages before pozice back to the system; the caller reads only beyond it.
+    void UvolniDo(size_t pozice);
+
+private:
+    char* p_ = nullptr;
+    size_t n_ = 0, mapa_ = 0, uvolneno_ = 0;
+};
+
 // Writes through a temporary file in the target's folder, synced and renamed over the target only
 // when everything was written; the target keeps its permissions. A target that may not be
 // written, or a folder that cannot be written, fails before anything is written.

@@ -21,7 +21,7 @@ struct TNPolozkaCiselniku {
 enum class DruhCiselniku { Kategorie, KeyWords, Regiony, Zvuky, Titulky };
 
 class TNCiselnik : public TNSeznam<TNPolozkaCiselniku> {
-public:
+  public:
     static constexpr uint16_t kVerze = 1;
 
     explicit TNCiselnik(DruhCiselniku druh) : druh_(druh) {}
@@ -45,7 +45,7 @@ public:
     // The spare item of the code-list editor.
     TNPolozkaCiselniku Pracovni;
 
-private:
+  private:
     DruhCiselniku druh_;
 };
 
@@ -57,31 +57,31 @@ using TNMediaVideoZvuk = TNPolozkaCiselniku;
 using TNMediaVideoJednyTitulky = TNPolozkaCiselniku;
 
 class TNMediaKategorie : public TNCiselnik {
-public:
+  public:
     TNMediaKategorie() : TNCiselnik(DruhCiselniku::Kategorie) {}
 };
 class TNMediaKeyWords : public TNCiselnik {
-public:
+  public:
     TNMediaKeyWords() : TNCiselnik(DruhCiselniku::KeyWords) {}
 };
 class TNMediaVideoRegiony : public TNCiselnik {
-public:
+  public:
     TNMediaVideoRegiony() : TNCiselnik(DruhCiselniku::Regiony) {}
 };
 class TNMediaVideoZvuky : public TNCiselnik {
-public:
+  public:
     TNMediaVideoZvuky() : TNCiselnik(DruhCiselniku::Zvuky) {}
 };
 class TNMediaVideoTitulky : public TNCiselnik {
-public:
+  public:
     TNMediaVideoTitulky() : TNCiselnik(DruhCiselniku::Titulky) {}
 };
 
 // Value lists: index -> text; index 0 is "VYBERTE", an index outside the list gives an empty text.
 namespace hodnoty {
-TNString TypMedia(int32_t i);      // medium Typ (audio and video media)
-TNString TypStopy(int32_t i);      // track Typ (audio and video tracks)
-TNString TypPostavy(int32_t i);    // TypPostavy, as in the combo box
+TNString TypMedia(int32_t i);           // medium Typ (audio and video media)
+TNString TypStopy(int32_t i);           // track Typ (audio and video tracks)
+TNString TypPostavy(int32_t i);         // TypPostavy, as in the combo box
 TNString TypPostavyVSeznamu(int32_t i); // outside the combo box: 14 "Jiný typ postavy", 7 empty
 TNString TypKnihy(int32_t i);
 TNString Desky(int32_t i);

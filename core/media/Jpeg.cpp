@@ -22,8 +22,8 @@ struct Handle {
 bool Hlavicka(tjhandle h, std::string_view data, int& w, int& hgt) {
     if (data.empty() || data.size() > 0xFFFFFFFFu) return false;
     int subsamp = 0, cs = 0;
-    if (tjDecompressHeader3(h, reinterpret_cast<const unsigned char*>(data.data()), (unsigned long)data.size(), &w,
-                            &hgt, &subsamp, &cs) != 0)
+    if (tjDecompressHeader3(h, reinterpret_cast<const unsigned char*>(data.data()),
+                            (unsigned long)data.size(), &w, &hgt, &subsamp, &cs) != 0)
         return false;
     return w > 0 && hgt > 0 && int64_t(w) * int64_t(hgt) <= kMaxPixelu;
 }
@@ -51,7 +51,8 @@ bool Dekoduj(std::string_view data, int32_t minSirka, int32_t minVyska, TNBitmap
     for (int i = 0; f && i < pocet; ++i) {
         if (f[i].num > f[i].denom) continue; // enlargements are of no use for thumbnails
         const int cw = TJSCALED(w, f[i]), cv = TJSCALED(v, f[i]);
-        if (cw >= std::max(minSirka, 1) && cv >= std::max(minVyska, 1) && int64_t(cw) * cv < int64_t(sw) * sv) {
+        if (cw >= std::max(minSirka, 1) && cv >= std::max(minVyska, 1) &&
+            int64_t(cw) * cv < int64_t(sw) * sv) {
             sw = cw;
             sv = cv;
         }
@@ -110,7 +111,8 @@ TNBitmapa Roztahni(const TNBitmapa& src, int32_t sirka, int32_t vyska) {
             }
             const uint64_t n = uint64_t((y1 - y0) * (x1 - x0));
             uint8_t* q = d.Rgb.data() + (size_t(y) * size_t(sirka) + size_t(x)) * 3;
-            for (int c = 0; c < 3; ++c) q[c] = uint8_t((s[c] + n / 2) / n);
+            for (int c = 0; c < 3; ++c)
+                q[c] = uint8_t((s[c] + n / 2) / n);
         }
     }
     return d;

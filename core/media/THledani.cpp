@@ -7,7 +7,9 @@
 
 THledani::THledani(TNMediaList& katalog) : katalog_(katalog) {}
 
-THledani::~THledani() { Ukonci(); }
+THledani::~THledani() {
+    Ukonci();
+}
 
 void THledani::Spust() {
     if (vlakno_.joinable()) return;
@@ -50,7 +52,8 @@ void THledani::ObsluzHodiny() {
         std::lock_guard l(zamekFronty_);
         prace.swap(fronta_);
     }
-    for (auto& p : prace) p();
+    for (auto& p : prace)
+        p();
     if (PozadavekRestartu.load() && skoncilo_.load()) {
         if (vlakno_.joinable()) vlakno_.join();
         PozadavekRestartu = false;
@@ -65,7 +68,8 @@ void THledani::Smycka() {
             int32_t selektor = 0;
             {
                 std::unique_lock l(zamek_);
-                cv_.wait_for(l, std::chrono::milliseconds(100), [&] { return konec_.load() || maPozadavek_; });
+                cv_.wait_for(l, std::chrono::milliseconds(100),
+                             [&] { return konec_.load() || maPozadavek_; });
                 if (konec_) break;
                 if (!maPozadavek_) continue;
                 text = text_;
@@ -91,10 +95,9 @@ void THledani::Hledej(const TNString& text, int32_t selektor) {
             if (ZobrazPrubeh) NaHlavnimVlakne([this, n] { ZobrazPrubeh(n); });
             const TNHledac hledac(text.View());
             const int32_t krok = std::max<int32_t>(1, n / 100);
-            for (int32_t i = 0; i < n; ++i) {
-                if (NastavPrubeh && i % krok == 0) NaHlavnimVlakne([this, i] { NastavPrubeh(i); });
-                TNMediaItem& z = katalog_.Zaznamy[i];
-                z.Nalezeno.store(ObsahujeText(z, hledac, selektor), std::memory_order_relaxed);
+            for (int32_t i = 0; i < n; i += krok) {
+                if (NastavPrubeh) NaHlavnimVlakne([this, i] { NastavPrubeh(i); });
+                OznacNalezene(katalog_.Zaznamy, hledac, selektor, i, i + krok);
             }
             if (NastavPrubeh) NaHlavnimVlakne([this, n] { NastavPrubeh(n); });
         } catch (...) {

@@ -17,7 +17,7 @@
 class TNMediaList;
 
 class THledani {
-public:
+  public:
     enum Stav : int32_t { Necinny = 0, Pozadovano = 1, Bezi = 2 };
 
     explicit THledani(TNMediaList& katalog);
@@ -52,7 +52,7 @@ public:
     void ObsluzHodiny();
     bool VlaknoBezi() const { return vlakno_.joinable() && !skoncilo_.load(); }
 
-private:
+  private:
     void Smycka();
     void Hledej(const TNString& text, int32_t selektor);
     bool NaHlavnimVlakne(std::function<void()> prace);

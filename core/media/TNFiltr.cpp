@@ -1,5 +1,12 @@
 #include "core/media/TNFiltr.h"
 
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/media/TNMediaItem.h"
 #include "core/media/TNSloupce.h"
 #include "core/seam/Seam.h"
@@ -11,7 +18,34 @@ void ZpravaFiltrNelzeNastavit() {
                       "paměti.\nUkončete některé běžící aplikace nebo restartujte počítač a akci opakujte."));
 }
 
-std::string KlicTextu(const TNString& t) { return TNKolace::Globalni().Klic(t.View()); }
+// Appends the collation key of the text (the bytes of TNKolace::Klic) to the buffer.
+TNFiltr::TextovyKlic TNFiltr::PridejKlic(std::string& buf, const std::array<uint16_t, 256>& tabulka,
+                                         const TNString& t, int32_t index) {
+    const std::string_view v = t.View();
+    const size_t od = buf.size(), delka = 2 * v.size() + 2;
+    buf.resize(od + delka);
+    auto* q = reinterpret_cast<uint8_t*>(buf.data() + od);
+    for (char c : v) {
+        const uint16_t p = tabulka[uint8_t(c)];
+        *q++ = uint8_t(p >> 8);
+        *q++ = uint8_t(p);
+    }
+    *q++ = uint8_t(tabulka[0] >> 8);
+    *q = uint8_t(tabulka[0]);
+    TextovyKlic k{0, uint32_t(od), uint32_t(delka), index};
+    for (size_t i = 0; i < 8; ++i)
+        k.predpona = (k.predpona << 8) | (i < delka ? uint8_t(buf[od + i]) : 0);
+    return k;
+}
+
+std::array<uint16_t, 256> TNFiltr::TabulkaKlicu() {
+    // The values of TNKolace::Klic: table position + 2 for every byte (the terminator uses byte 0).
+    std::array<uint16_t, 256> t{};
+    const TNKolace& kol = TNKolace::Globalni();
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = uint16_t(kol.Pozice(uint8_t(c)) + 2);
+    return t;
+}
 
 bool SeradZaznamy(TNFiltr& f, const TNSeznam<TNMediaItem>& z, std::string_view klic, bool vzestupne) {
     auto zaz = [&](const TNJedenFiltr& e) -> const TNMediaItem& { return z[e.Index]; };
@@ -22,7 +56,8 @@ bool SeradZaznamy(TNFiltr& f, const TNSeznam<TNMediaItem>& z, std::string_view k
         return f.SeradPodle([&](const TNJedenFiltr& e) { return KlicData(pole(zaz(e))); }, vzestupne);
     };
     auto text = [&](auto pole) {
-        return f.SeradPodle([&](const TNJedenFiltr& e) { return KlicTextu(pole(zaz(e))); }, vzestupne);
+        return f.SeradPodleTextu([&](const TNJedenFiltr& e) -> const TNString& { return pole(zaz(e)); },
+                                 vzestupne);
     };
     using Z = const TNMediaItem&;
     if (klic == "slID") return cislo([](Z r) { return r.Id; });
@@ -67,14 +102,14 @@ bool SloupecRazeni(TNSloupce& s, std::string& klic, bool& vzestupne) {
     return true;
 }
 
-static inline uint8_t Sloz(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
+static inline uint8_t Sloz(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c;
+}
 
 TNHledac::TNHledac(std::string_view jehla) {
     jehla_.resize(jehla.size());
-    for (size_t i = 0; i < jehla.size(); ++i) jehla_[i] = char(Sloz(uint8_t(jehla[i])));
-    const uint32_t m = uint32_t(jehla_.size());
-    skok_.fill(m == 0 ? 1 : m);
-    for (uint32_t i = 0; i + 1 < m; ++i) skok_[uint8_t(jehla_[i])] = m - 1 - i;
+    for (size_t i = 0; i < jehla.size(); ++i)
+        jehla_[i] = char(Sloz(uint8_t(jehla[i])));
 }
 
 bool TNHledac::Najdi(std::string_view text) const {
@@ -82,22 +117,40 @@ bool TNHledac::Najdi(std::string_view text) const {
     if (m == 0 || n < m) return false;
     const auto* h = reinterpret_cast<const uint8_t*>(text.data());
     const auto* j = reinterpret_cast<const uint8_t*>(jehla_.data());
-    size_t p = 0;
-    while (p + m <= n) {
-        const uint8_t posledni = Sloz(h[p + m - 1]);
-        if (posledni == j[m - 1]) {
-            size_t k = 0;
-            while (k + 1 < m && Sloz(h[p + k]) == j[k]) ++k;
-            if (k + 1 == m) return true;
-        }
-        p += skok_[posledni];
+    const uint8_t prvni = j[0];
+    const size_t posledniStart = n - m;
+    auto zbytek = [&](size_t p) {
+        size_t k = 1;
+        while (k < m && Sloz(h[p + k]) == j[k])
+            ++k;
+        return k == m;
+    };
+    if (prvni < 'a' || prvni > 'z') {
+        // Not a letter: its only form is found by memchr.
+        for (const uint8_t* p = h;
+             (p = static_cast<const uint8_t*>(std::memchr(p, prvni, posledniStart - size_t(p - h) + 1))); ++p)
+            if (zbytek(size_t(p - h))) return true;
+        return false;
     }
+    // A letter a-z: OR-ing 0x20 maps exactly its capital onto it and nothing else onto it.
+    size_t p = 0;
+#if defined(__SSE2__)
+    const __m128i maska = _mm_set1_epi8(0x20), cil = _mm_set1_epi8(char(prvni));
+    for (; p + 16 <= posledniStart + 1; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + p));
+        auto bity = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, maska), cil)));
+        for (; bity; bity &= bity - 1)
+            if (zbytek(p + size_t(__builtin_ctz(bity)))) return true;
+    }
+#endif
+    for (; p <= posledniStart; ++p)
+        if ((h[p] | 0x20) == prvni && zbytek(p)) return true;
     return false;
 }
 
 bool ObsahujeText(const TNMediaItem& z, const TNHledac& hledac, int32_t selektor) {
-    const TNString* pole[7] = {&z.Nazev, &z.PuvodniNazev, &z.Interpret, &z.Popis,
-                               &z.Poznamka, &z.Jazyk, &z.ZemePuvodu};
+    const TNString* pole[7] = {&z.Nazev,    &z.PuvodniNazev, &z.Interpret, &z.Popis,
+                               &z.Poznamka, &z.Jazyk,        &z.ZemePuvodu};
     if (selektor == 0) {
         for (const TNString* p : pole)
             if (hledac.Najdi(p->View())) return true;
@@ -109,4 +162,28 @@ bool ObsahujeText(const TNMediaItem& z, const TNHledac& hledac, int32_t selektor
 
 bool ObsahujeText(const TNMediaItem& z, const TNString& text, int32_t selektor) {
     return ObsahujeText(z, TNHledac(text.View()), selektor);
+}
+
+int32_t OznacNalezene(TNSeznam<TNMediaItem>& z, const TNHledac& hledac, int32_t selektor, int32_t od,
+                      int32_t doIndexu) {
+    constexpr int32_t kZaznamDopredu = 8, kTextyDopredu = 4;
+    doIndexu = std::min(doIndexu, z.Pocet());
+    int32_t nalezeno = 0;
+    for (int32_t i = std::max(od, 0); i < doIndexu; ++i) {
+        if (i + kZaznamDopredu < doIndexu) {
+            const auto* r = reinterpret_cast<const char*>(&z[i + kZaznamDopredu]);
+            for (size_t o = 0; o < sizeof(TNMediaItem); o += 64)
+                __builtin_prefetch(r + o);
+        }
+        if (i + kTextyDopredu < doIndexu) {
+            const TNMediaItem& r = z[i + kTextyDopredu];
+            for (const TNString* t :
+                 {&r.Nazev, &r.PuvodniNazev, &r.Interpret, &r.Popis, &r.Poznamka, &r.Jazyk, &r.ZemePuvodu})
+                if (t->data()) __builtin_prefetch(t->data());
+        }
+        const bool n = ObsahujeText(z[i], hledac, selektor);
+        z[i].Nalezeno.store(n, std::memory_order_relaxed);
+        nalezeno += n;
+    }
+    return nalezeno;
 }

@@ -31,7 +31,7 @@ struct TNJedenFiltr {
 void ZpravaFiltrNelzeNastavit();
 
 class TNFiltr : public TNSeznam<TNJedenFiltr> {
-public:
+  public:
     bool Prestavit = true;
     int32_t AktualniRadek = 0;
     int32_t HorniRadek = 0;
@@ -43,25 +43,31 @@ public:
     bool PropoustiTyp(int32_t typ) const {
         return (typ == 1 && Audio) || (typ == 2 && Video) || (typ == 3 && Kniha);
     }
-    bool PropoustiStav(bool stav) const {
-        return StavPujceni == 1 ? !stav : StavPujceni == 2 ? stav : true;
-    }
+    bool PropoustiStav(bool stav) const { return StavPujceni == 1 ? !stav : StavPujceni == 2 ? stav : true; }
 
     // Replaces the entries with (id(j), j) for every j < n in order where projde(j) holds. On an
     // allocation failure shows the message and keeps the old entries; returns false.
-    template <class Projde, class IdFn>
-    bool Postav(int32_t n, Projde projde, IdFn id) {
+    template <class Projde, class IdFn> bool Postav(int32_t n, Projde projde, IdFn id) {
         try {
+            std::vector<int32_t> prosle;
+            prosle.reserve(size_t(std::max(n, 0)));
+            for (int32_t j = 0; j < n; ++j)
+                if (projde(j)) prosle.push_back(j);
+            // The old entries are reused; only the shortfall is allocated, before anything changes.
+            const size_t znovu = std::min(items_.size(), prosle.size());
             std::vector<std::unique_ptr<TNJedenFiltr>> nove;
-            nove.reserve(size_t(std::max(n, 0)));
-            for (int32_t j = 0; j < n; ++j) {
-                if (!projde(j)) continue;
-                auto e = std::make_unique<TNJedenFiltr>();
-                e->Id = id(j);
-                e->Index = j;
-                nove.push_back(std::move(e));
+            nove.reserve(prosle.size());
+            for (size_t k = 0; k < znovu; ++k)
+                nove.emplace_back();
+            for (size_t k = znovu; k < prosle.size(); ++k)
+                nove.push_back(std::make_unique<TNJedenFiltr>());
+            for (size_t k = 0; k < znovu; ++k)
+                nove[k] = std::move(items_[k]);
+            for (size_t k = 0; k < prosle.size(); ++k) {
+                nove[k]->Id = id(prosle[k]);
+                nove[k]->Index = prosle[k];
+                nove[k]->KOdstraneni = false;
             }
-            nove.shrink_to_fit();
             items_.swap(nove);
         } catch (const std::bad_alloc&) {
             ZpravaFiltrNelzeNastavit();
@@ -73,36 +79,89 @@ public:
     // Stable sort of the entries by klic(entry) (precomputed once per entry): ascending moves an
     // entry behind every later one with a smaller key, descending behind every later greater one;
     // equal keys keep their order. The same order as repeated adjacent-swap passes, in O(n log n).
-    template <class KlicFn>
-    bool SeradPodle(KlicFn klic, bool vzestupne) {
+    template <class KlicFn> bool SeradPodle(KlicFn klic, bool vzestupne) {
         using K = std::decay_t<std::invoke_result_t<KlicFn, const TNJedenFiltr&>>;
         try {
-            const size_t n = items_.size();
-            std::vector<K> klice;
-            klice.reserve(n);
-            for (const auto& e : items_) klice.push_back(klic(*e));
-            std::vector<int32_t> poradi(n);
-            std::iota(poradi.begin(), poradi.end(), 0);
+            std::vector<std::pair<K, int32_t>> klice;
+            klice.reserve(items_.size());
+            for (size_t i = 0; i < items_.size(); ++i)
+                klice.emplace_back(klic(*items_[i]), int32_t(i));
+            // Equal keys by their present position: a total order, so an in-place sort gives the
+            // stable order without a temporary buffer.
             if (vzestupne)
-                std::stable_sort(poradi.begin(), poradi.end(),
-                                 [&](int32_t a, int32_t b) { return klice[size_t(a)] < klice[size_t(b)]; });
+                std::sort(klice.begin(), klice.end(), [](const auto& a, const auto& b) {
+                    return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+                });
             else
-                std::stable_sort(poradi.begin(), poradi.end(),
-                                 [&](int32_t a, int32_t b) { return klice[size_t(b)] < klice[size_t(a)]; });
-            std::vector<std::unique_ptr<TNJedenFiltr>> serazene;
-            serazene.reserve(n);
-            for (int32_t i : poradi) serazene.push_back(std::move(items_[size_t(i)]));
-            items_.swap(serazene);
+                std::sort(klice.begin(), klice.end(), [](const auto& a, const auto& b) {
+                    return b.first < a.first || (!(a.first < b.first) && a.second < b.second);
+                });
+            Preusporadej(klice);
         } catch (const std::bad_alloc&) {
             ZpravaFiltrNelzeNastavit();
             return false;
         }
         return true;
     }
+
+    // The same for a text field, in the collation order of PorovnejTexty: every entry's collation
+    // key lies in one buffer, and the first four letters decide most comparisons on their own.
+    template <class TextFn> bool SeradPodleTextu(TextFn text, bool vzestupne) {
+        try {
+            std::vector<TextovyKlic> klice;
+            std::string buf;
+            klice.reserve(items_.size());
+            size_t celkem = 0;
+            for (const auto& e : items_)
+                celkem += 2 * size_t(text(*e).Delka()) + 2;
+            buf.reserve(celkem);
+            const std::array<uint16_t, 256> tabulka = TabulkaKlicu();
+            // Bound by memory: the texts of a few entries ahead are fetched early.
+            constexpr size_t kDopredu = 6;
+            for (size_t i = 0; i < items_.size(); ++i) {
+                if (i + kDopredu < items_.size())
+                    if (const char* d = text(*items_[i + kDopredu]).data()) __builtin_prefetch(d);
+                klice.push_back(PridejKlic(buf, tabulka, text(*items_[i]), int32_t(i)));
+            }
+            // Merge sort: titles repeat often, and equal keys cost a full comparison each.
+            auto mensi = [&](const TextovyKlic& a, const TextovyKlic& b) {
+                if (a.predpona != b.predpona) return a.predpona < b.predpona;
+                return std::string_view(buf.data() + a.od, a.delka) <
+                       std::string_view(buf.data() + b.od, b.delka);
+            };
+            if (vzestupne)
+                std::stable_sort(klice.begin(), klice.end(), mensi);
+            else
+                std::stable_sort(klice.begin(), klice.end(),
+                                 [&](const TextovyKlic& a, const TextovyKlic& b) { return mensi(b, a); });
+            Preusporadej(klice);
+        } catch (const std::bad_alloc&) {
+            ZpravaFiltrNelzeNastavit();
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    struct TextovyKlic {
+        uint64_t predpona; // the first 8 key bytes, big-endian
+        uint32_t od, delka;
+        int32_t second; // entry index
+    };
+    static TextovyKlic PridejKlic(std::string& buf, const std::array<uint16_t, 256>& tabulka,
+                                  const TNString& t, int32_t index);
+    static std::array<uint16_t, 256> TabulkaKlicu();
+
+    template <class V> void Preusporadej(const V& serazene) {
+        std::vector<std::unique_ptr<TNJedenFiltr>> nove;
+        nove.reserve(items_.size());
+        for (const auto& k : serazene)
+            nove.push_back(std::move(items_[size_t(k.second)]));
+        items_.swap(nove);
+    }
 };
 
-// Sort keys: texts by their collation key, dates in the order of Porovnej (to the second).
-std::string KlicTextu(const TNString& t);
+// Sort key of a date: the order of Porovnej (to the second).
 inline std::pair<uint64_t, uint64_t> KlicData(const TNDatumCas& d) {
     return {(uint64_t(d.Rok) << 32) | (uint64_t(d.Mesic) << 16) | d.Den,
             (uint64_t(d.Hodina) << 32) | (uint64_t(d.Minuta) << 16) | d.Sekunda};
@@ -117,16 +176,19 @@ bool SloupecRazeni(TNSloupce& sloupce, std::string& klic, bool& vzestupne);
 // A substring search that folds only the letters A-Z (accented letters must match exactly),
 // prepared once for many texts; the same matches as TNString::Najdi without case sensitivity.
 class TNHledac {
-public:
+  public:
     explicit TNHledac(std::string_view jehla);
     bool Najdi(std::string_view text) const;
 
-private:
-    std::string jehla_;
-    std::array<uint32_t, 256> skok_{};
+  private:
+    std::string jehla_; // A-Z folded
 };
 
 // Field selector: 0 all of 1-7; 1 Nazev, 2 PuvodniNazev, 3 Interpret, 4 Popis, 5 Poznamka,
 // 6 Jazyk, 7 ZemePuvodu.
 bool ObsahujeText(const TNMediaItem& z, const TNString& text, int32_t selektor);
 bool ObsahujeText(const TNMediaItem& z, const TNHledac& hledac, int32_t selektor);
+// Sets the found flag of the records [od, do) to ObsahujeText; returns how many were found.
+// Fetches the texts of the records a few steps ahead: the walk is bound by memory, not by matching.
+int32_t OznacNalezene(TNSeznam<TNMediaItem>& zaznamy, const TNHledac& hledac, int32_t selektor, int32_t od,
+                      int32_t doIndexu);

@@ -35,8 +35,9 @@ std::string Hex(const unsigned char* p, size_t n) {
 }
 
 bool Odvod(std::string_view heslo, const unsigned char* sul, unsigned char* hash) {
-    return InitSodium() && crypto_pwhash(hash, kHash, heslo.data(), heslo.size(), sul, crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                         crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) == 0;
+    return InitSodium() &&
+           crypto_pwhash(hash, kHash, heslo.data(), heslo.size(), sul, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                         crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
 std::string Overovac(std::string_view heslo) {
@@ -80,7 +81,8 @@ void TNMediaList::Vycisti() {
     TitulkyPracovni.Prevezmi(Titulky);
     VychoziSloupce(-1);
     AktualniZalozka = 0;
-    for (auto& f : Filtry) f = TNFiltr();
+    for (auto& f : Filtry)
+        f = TNFiltr();
     HledaniAktivni = false;
     Pujcky.Reset();
 }
@@ -100,7 +102,8 @@ bool TNMediaList::KodJeVolny(std::string_view kod, int32_t krome) const {
 }
 
 void TNMediaList::NastavOznaceni(bool hodnota) {
-    for (auto& z : Zaznamy) z->KOdstraneni = hodnota;
+    for (auto& z : Zaznamy)
+        z->KOdstraneni = hodnota;
 }
 
 void TNMediaList::Zkompaktuj() {
@@ -113,7 +116,8 @@ void TNMediaList::OznacZmenu(bool prestavit, bool zmeneno) {
     if (zmeneno) Upraveno = true;
     if (prestavit) {
         Prestavit = true;
-        for (auto& f : Filtry) f.Prestavit = true;
+        for (auto& f : Filtry)
+            f.Prestavit = true;
     }
 }
 
@@ -128,7 +132,8 @@ void TNMediaList::DoplnChybejiciId() {
 
 void TNMediaList::VychoziSloupce(int32_t zobrazeni) {
     if (zobrazeni < 0) {
-        for (int32_t v = 0; v < kPocetZobrazeni; ++v) VychoziSloupceZobrazeni(Sloupce[size_t(v)], v);
+        for (int32_t v = 0; v < kPocetZobrazeni; ++v)
+            VychoziSloupceZobrazeni(Sloupce[size_t(v)], v);
     } else if (zobrazeni <= 3) {
         VychoziSloupceZobrazeni(Sloupce[size_t(zobrazeni)], zobrazeni);
     }
@@ -196,7 +201,8 @@ void ZapisVlastnostiS(const TNMediaList& k, ByteWriter& w, const TNDatumCas& ulo
     w.Num32(k.Zaznamy.DalsiId);
     w.Text8(k.Aplikace), w.DatumCas(k.Vytvoreno), w.DatumCas(ulozeno), w.Text8(k.Nazev), w.Text8(k.Jmeno);
     w.Flag(k.ChranitHeslem), w.Text8(heslo), w.Text16(k.Poznamka);
-    for (const auto& s : k.Sloupce) s.Zapis(w);
+    for (const auto& s : k.Sloupce)
+        s.Zapis(w);
 }
 } // namespace
 
@@ -208,7 +214,8 @@ void TNMediaList::ZapisVlastnosti(ByteWriter& w) const {
 
 // ---- the file ----
 
-bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v) {
+bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v,
+                            const std::function<void(size_t)>& uvolni) {
     chybnaSekce_ = "header";
     uint16_t druhe = 0;
     const uint16_t verze = r.Hlavicka(kMagic, &druhe);
@@ -246,8 +253,10 @@ bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevr
     ZvukyPracovni.Prevezmi(Zvuky);
     TitulkyPracovni.Prevezmi(Titulky);
     for (int32_t i = 0; i < Zaznamy.Pocet(); ++i) {
+        if (uvolni && i % 4096 == 4095) uvolni(r.Pozice());
         if (!Zaznamy[i].Nacti(r, Verze)) {
-            chybnaSekce_ = "records (record " + std::to_string(i + 1) + " of " + std::to_string(Zaznamy.Pocet()) + ")";
+            chybnaSekce_ =
+                "records (record " + std::to_string(i + 1) + " of " + std::to_string(Zaznamy.Pocet()) + ")";
             return false;
         }
     }
@@ -259,10 +268,15 @@ bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevr
 }
 
 VysledekOtevreni TNMediaList::NactiData(std::string_view data, std::string_view heslo) {
+    return NactiZeDat(data, heslo, {});
+}
+
+VysledekOtevreni TNMediaList::NactiZeDat(std::string_view data, std::string_view heslo,
+                                         const std::function<void(size_t)>& uvolni) {
     auto zamek = ZamkniZaznamy();
     ByteReader r(data);
     VysledekOtevreni v = VysledekOtevreni::Poskozeny;
-    if (!NactiCele(r, heslo, v)) {
+    if (!NactiCele(r, heslo, v, uvolni)) {
         const std::string sekce = chybnaSekce_;
         const int32_t verze = Verze;
         Vycisti();
@@ -273,33 +287,43 @@ VysledekOtevreni TNMediaList::NactiData(std::string_view data, std::string_view 
 }
 
 VysledekOtevreni TNMediaList::NactiSoubor(const std::string& cesta, std::string_view heslo) {
-    std::string data;
-    if (NactiCelySoubor(cesta, data) != VysledekCteni::Ok) {
+    ObrazSouboru obraz;
+    if (obraz.Nacti(cesta) != VysledekCteni::Ok) {
         Vycisti();
         chybnaSekce_ = "file";
         return VysledekOtevreni::NelzeOtevrit;
     }
-    const VysledekOtevreni v = NactiData(data, heslo);
-    if (v == VysledekOtevreni::Ok) Soubor = cesta;
+    // The records make up most of the file: the part already read is given back as they grow.
+    const VysledekOtevreni v =
+        NactiZeDat(obraz.Data(), heslo, [&](size_t pozice) { obraz.UvolniDo(pozice); });
+    if (v == VysledekOtevreni::Ok) {
+        Soubor = cesta;
+        velikostSouboru_ = obraz.Data().size();
+    }
     return v;
 }
 
 namespace {
-std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNString& heslo) {
+std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNString& heslo, size_t odhad) {
     ByteWriter w;
+    w.Rezervuj(std::max(odhad + odhad / 8, size_t(k.Zaznamy.Pocet()) * 512 + 65536));
     w.Hlavicka(TNMediaList::kMagic, TNMediaList::kVerze, kIdAplikace);
     ZapisVlastnostiS(k, w, ulozeno, heslo);
     k.Pujcky.Zapis(w);
-    for (const TNCiselnik* c : {static_cast<const TNCiselnik*>(&k.Kategorie), static_cast<const TNCiselnik*>(&k.KeyWords),
-                                static_cast<const TNCiselnik*>(&k.Regiony), static_cast<const TNCiselnik*>(&k.Zvuky),
-                                static_cast<const TNCiselnik*>(&k.Titulky)})
+    for (const TNCiselnik* c :
+         {static_cast<const TNCiselnik*>(&k.Kategorie), static_cast<const TNCiselnik*>(&k.KeyWords),
+          static_cast<const TNCiselnik*>(&k.Regiony), static_cast<const TNCiselnik*>(&k.Zvuky),
+          static_cast<const TNCiselnik*>(&k.Titulky)})
         c->Zapis(w);
-    for (const auto& z : k.Zaznamy) z->Zapis(w, 2);
+    for (const auto& z : k.Zaznamy)
+        z->Zapis(w, 2);
     return w.Vezmi();
 }
 } // namespace
 
-std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const { return ZapisS(*this, ulozeno, Heslo); }
+std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const {
+    return ZapisS(*this, ulozeno, Heslo, velikostSouboru_);
+}
 
 bool TNMediaList::UlozSoubor(const std::string& cesta) {
     auto zamek = ZamkniZaznamy();
@@ -314,11 +338,13 @@ bool TNMediaList::UlozSoubor(const std::string& cesta) {
     ted.NastavTed();
     std::string data;
     try {
-        data = ZapisS(*this, ted, heslo);
+        data = ZapisS(*this, ted, heslo, velikostSouboru_);
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (ZapisAtomicky(cesta, data) != VysledekZapisu::Ok) return false;
+    velikostSouboru_ = data.size();
+    Pujcky.VerzeSekce = TNMediaPujcky::kVerze;
     Ulozeno = ted;
     Heslo = heslo;
     Upraveno = false;
@@ -330,11 +356,16 @@ bool TNMediaList::UlozSoubor(const std::string& cesta) {
 
 bool TNMediaList::PodminkaZalozky(int32_t t, const TNMediaItem& z) const {
     switch (t) {
-    case 0: return !z.NaSeznamuPrani && !z.Smazano;
-    case 1: return z.NaSeznamuPrani && !z.Smazano;
-    case 2: return z.Smazano;
-    case 3: return z.Nalezeno.load(std::memory_order_relaxed) && !z.Smazano && HledaniAktivni;
-    default: return false;
+    case 0:
+        return !z.NaSeznamuPrani && !z.Smazano;
+    case 1:
+        return z.NaSeznamuPrani && !z.Smazano;
+    case 2:
+        return z.Smazano;
+    case 3:
+        return z.Nalezeno.load(std::memory_order_relaxed) && !z.Smazano && HledaniAktivni;
+    default:
+        return false;
     }
 }
 
@@ -393,8 +424,9 @@ int32_t TNMediaList::UlozPujcku(int32_t indexPujcky, int32_t indexZaznamu) {
     if (!Pujcky.PlatnyIndex(i)) {
         i = Pujcky.Pridej();
         if (i < 0) {
-            seam::Chyba(ZUtf8("Půjčku se nepodařilo uložit do databáze!\nProgram pravděpodobně nemá dostatek "
-                              "paměti.\nUkončete některé aplikace a opakujte akci. Případně restartujte počítač."));
+            seam::Chyba(
+                ZUtf8("Půjčku se nepodařilo uložit do databáze!\nProgram pravděpodobně nemá dostatek "
+                      "paměti.\nUkončete některé aplikace a opakujte akci. Případně restartujte počítač."));
             return -1;
         }
     }
@@ -412,6 +444,7 @@ int32_t TNMediaList::UlozPujcku(int32_t indexPujcky, int32_t indexZaznamu) {
 // ---- samples ----
 
 void TNMediaList::VlozUkazkoveZaznamy() {
+    auto zamek = ZamkniZaznamy();
     auto t = [](const char* s) { return TNString(ZUtf8(s)); };
     int32_t i = Pridej(TypAudio);
     if (i >= 0) {
@@ -447,10 +480,11 @@ void TNMediaList::VlozUkazkoveZaznamy() {
         z.Interpret = t("Jana Horáková");
         z.DatumVydani.Nastav(28, 11, 2007);
         z.Poznamka = t("Ukázkový záznam filmu.");
-        z.Popis = t("Výpravčí malé horské stanice Lhota se dozví, že trať bude po sto letech zrušena. Než "
-                    "odjede poslední vlak, musí se vyrovnat s tím, co pro něj stanice znamenala, usmířit se se "
-                    "synem, který odešel do města, a zachránit starou parní lokomotivu, o kterou má zájem "
-                    "sběratel z Prahy. Komedie o stáří, tvrdohlavosti a o tom, že každá cesta jednou končí.");
+        z.Popis =
+            t("Výpravčí malé horské stanice Lhota se dozví, že trať bude po sto letech zrušena. Než "
+              "odjede poslední vlak, musí se vyrovnat s tím, co pro něj stanice znamenala, usmířit se se "
+              "synem, který odešel do města, a zachránit starou parní lokomotivu, o kterou má zájem "
+              "sběratel z Prahy. Komedie o stáří, tvrdohlavosti a o tom, že každá cesta jednou končí.");
         z.Jazyk = t("Česky, anglicky");
         z.Original = 1;
         if (z.Video) {
@@ -472,8 +506,9 @@ void TNMediaList::VlozUkazkoveZaznamy() {
         z.PuvodniNazev = t("The Lighthouse at the End of the World");
         z.Interpret = t("Margaret O'Donnell");
         z.DatumVydani.Rok = 2004;
-        z.Popis = t("Mladá kartografka přijíždí na opuštěný ostrov, aby zmapovala jeho pobřeží. Ve starém "
-                    "majáku najde deníky posledního strážce a zjistí, že ostrov skrývá víc, než ukazují mapy.");
+        z.Popis =
+            t("Mladá kartografka přijíždí na opuštěný ostrov, aby zmapovala jeho pobřeží. Ve starém "
+              "majáku najde deníky posledního strážce a zjistí, že ostrov skrývá víc, než ukazují mapy.");
         z.Jazyk = t("Česky");
         z.ZemePuvodu = t("USA");
         z.EAN = t("9788000000003");
@@ -509,11 +544,12 @@ std::string TNMediaList::VratSlozkuObalu() {
 
 namespace {
 void ZpravaNeniJpeg() {
-    seam::Okna().Zprava(ZUtf8("Chyba při načítání obrázku!\nObrázek není v podporovaném formátu JPG."), "CHYBA",
-                        seam::Ikona::Chyba, seam::Tlacitka::Ok);
+    seam::Okna().Zprava(ZUtf8("Chyba při načítání obrázku!\nObrázek není v podporovaném formátu JPG."),
+                        "CHYBA", seam::Ikona::Chyba, seam::Tlacitka::Ok);
 }
 void ZpravaNedostatekPameti() {
-    seam::Chyba(ZUtf8("Nedostatek paměti pro zpracování příkazu (1)!\nUkončete některé programy a opakujte akci."));
+    seam::Chyba(
+        ZUtf8("Nedostatek paměti pro zpracování příkazu (1)!\nUkončete některé programy a opakujte akci."));
 }
 // The largest picture file we read (a JPEG of the largest accepted picture fits easily).
 constexpr uint64_t kMaxSouborObrazku = uint64_t(256) << 20;
@@ -554,9 +590,14 @@ bool TNMediaList::VytvorNahled(TNMediaObal& obal, int32_t box) {
     }
     TNObrazek o;
     switch (Zmensi(data, box, o)) {
-    case Nahled::NeniJpeg: ZpravaNeniJpeg(); return false;
-    case Nahled::Pamet: ZpravaNedostatekPameti(); return false;
-    case Nahled::Ok: break;
+    case Nahled::NeniJpeg:
+        ZpravaNeniJpeg();
+        return false;
+    case Nahled::Pamet:
+        ZpravaNedostatekPameti();
+        return false;
+    case Nahled::Ok:
+        break;
     }
     if (!obal.Nahled.Nastav(o.Jpeg)) {
         ZpravaNedostatekPameti();
@@ -581,8 +622,10 @@ bool TNMediaList::PridejObrazekObalu(TNMediaObal& obal, const std::string& vybra
     std::error_code ec;
     for (int k = 1; k < 10000; ++k) {
         char buf[64];
-        if (k == 1) std::snprintf(buf, sizeof buf, "img%lld.jpg", sekundy);
-        else std::snprintf(buf, sizeof buf, "img%lld_%d.jpg", sekundy, k);
+        if (k == 1)
+            std::snprintf(buf, sizeof buf, "img%lld.jpg", sekundy);
+        else
+            std::snprintf(buf, sizeof buf, "img%lld_%d.jpg", sekundy, k);
         if (!fs::exists(slozka + buf, ec)) {
             jmeno = buf;
             break;
@@ -614,9 +657,14 @@ bool NahledProZobrazeni(TNMediaObal& obal, int32_t box) {
     if (obal.Nahled.Prazdny()) return false;
     TNObrazek o;
     switch (Zmensi(obal.Nahled.View(), box, o)) {
-    case Nahled::NeniJpeg: ZpravaNeniJpeg(); return false;
-    case Nahled::Pamet: ZpravaNedostatekPameti(); return false;
-    case Nahled::Ok: break;
+    case Nahled::NeniJpeg:
+        ZpravaNeniJpeg();
+        return false;
+    case Nahled::Pamet:
+        ZpravaNedostatekPameti();
+        return false;
+    case Nahled::Ok:
+        break;
     }
     cil = std::move(o);
     return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ enum class VysledekOtevreni {
 };
 
 class TNMediaList {
-public:
+  public:
     static constexpr std::string_view kMagic = "TarqMediaList";
     static constexpr uint16_t kVerze = 2;
     static constexpr int32_t kPocetZobrazeni = 5;
@@ -133,10 +134,15 @@ public:
     // write records take it and so wait for a running search to end.
     std::unique_lock<std::recursive_mutex> ZamkniZaznamy() { return std::unique_lock(zamekZaznamu_); }
 
-private:
-    bool NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v);
+  private:
+    // uvolni(pozice) may be called while the records are read: nothing before pozice is read again.
+    bool NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v,
+                   const std::function<void(size_t)>& uvolni = {});
+    VysledekOtevreni NactiZeDat(std::string_view data, std::string_view heslo,
+                                const std::function<void(size_t)>& uvolni);
     std::recursive_mutex zamekZaznamu_;
     std::string chybnaSekce_;
+    size_t velikostSouboru_ = 0; // of the last file read or written: the next write's buffer size
 };
 
 // A cover's file name from a data file is used only when it is a bare name.

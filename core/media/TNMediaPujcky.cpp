@@ -6,8 +6,8 @@ void TNMediaPujcka::Vycisti() {
     Id = -1;
     KOdstraneni = false;
     Typ = 0;
-    for (TNString* t : {&Kod, &Nazev, &PuvodniNazev, &Interpret, &CeleJmeno, &Ulice, &PSC, &Obec, &Okres, &Kraj,
-                        &Stat, &PevnaLinka, &CisloPrukazu, &Telefon, &Email, &Poznamka})
+    for (TNString* t : {&Kod, &Nazev, &PuvodniNazev, &Interpret, &CeleJmeno, &Ulice, &PSC, &Obec, &Okres,
+                        &Kraj, &Stat, &PevnaLinka, &CisloPrukazu, &Telefon, &Email, &Poznamka})
         t->Vymaz();
     RokVydani.Reset();
     for (TNDatumCas* d : {&PujcenoDne, &MaVratitDne, &VracenoDne}) {
@@ -28,13 +28,15 @@ bool TNMediaPujcka::Nacti(ByteReader& r, int verze) {
     Vycisti();
     r.Num32(Id), r.Num16(Typ);
     if (verze >= 2) r.Text8(Kod);
-    if (verze == 1) r.Text16(Nazev), r.Text16(PuvodniNazev);
-    else r.Text8(Nazev), r.Text8(PuvodniNazev);
+    if (verze == 1)
+        r.Text16(Nazev), r.Text16(PuvodniNazev);
+    else
+        r.Text8(Nazev), r.Text8(PuvodniNazev);
     r.Text8(Interpret), r.DatumCas(RokVydani), r.DatumCas(PujcenoDne), r.DatumCas(MaVratitDne);
     if (verze >= 3) r.Flag(Vraceno);
     r.DatumCas(VracenoDne), r.Num16(Pujcovne), r.Num16(Splaceno), r.Text16(CeleJmeno);
-    for (TNString* t : {&Ulice, &PSC, &Obec, &Okres, &Kraj, &Stat, &PevnaLinka, &CisloPrukazu, &Telefon, &Email,
-                        &Poznamka})
+    for (TNString* t :
+         {&Ulice, &PSC, &Obec, &Okres, &Kraj, &Stat, &PevnaLinka, &CisloPrukazu, &Telefon, &Email, &Poznamka})
         r.Text8(*t);
     return r.Ok();
 }
@@ -44,8 +46,8 @@ void TNMediaPujcka::Zapis(ByteWriter& w) const {
     w.Text8(Interpret), w.DatumCas(RokVydani), w.DatumCas(PujcenoDne), w.DatumCas(MaVratitDne);
     w.Flag(Vraceno);
     w.DatumCas(VracenoDne), w.Num16(Pujcovne), w.Num16(Splaceno), w.Text16(CeleJmeno);
-    for (const TNString* t : {&Ulice, &PSC, &Obec, &Okres, &Kraj, &Stat, &PevnaLinka, &CisloPrukazu, &Telefon,
-                              &Email, &Poznamka})
+    for (const TNString* t :
+         {&Ulice, &PSC, &Obec, &Okres, &Kraj, &Stat, &PevnaLinka, &CisloPrukazu, &Telefon, &Email, &Poznamka})
         w.Text8(*t);
 }
 
@@ -67,10 +69,13 @@ void TNMediaPujcky::Reset() {
     Filtr = TNFiltr();
 }
 
-int32_t TNMediaPujcky::IndexPujcky(int32_t id) const { return IndexPodleId(id); }
+int32_t TNMediaPujcky::IndexPujcky(int32_t id) const {
+    return IndexPodleId(id);
+}
 
 void TNMediaPujcky::SmazPujcky(const std::vector<int32_t>& indexy) {
-    for (auto& p : *this) p->KOdstraneni = false;
+    for (auto& p : *this)
+        p->KOdstraneni = false;
     for (int32_t i : indexy)
         if (PlatnyIndex(i)) (*this)[i].KOdstraneni = true;
     Zkompaktuj();
@@ -99,13 +104,15 @@ bool TNMediaPujcky::SeradPujcky() {
 bool SeradPujckyPodle(TNFiltr& f, const TNMediaPujcky& p, std::string_view klic, bool vzestupne) {
     auto pu = [&](const TNJedenFiltr& e) -> const TNMediaPujcka& { return p[e.Index]; };
     auto text = [&](auto pole) {
-        return f.SeradPodle([&](const TNJedenFiltr& e) { return KlicTextu(pole(pu(e))); }, vzestupne);
+        return f.SeradPodleTextu([&](const TNJedenFiltr& e) -> const TNString& { return pole(pu(e)); },
+                                 vzestupne);
     };
     auto datum = [&](auto pole) {
         return f.SeradPodle([&](const TNJedenFiltr& e) { return KlicData(pole(pu(e))); }, vzestupne);
     };
     using P = const TNMediaPujcka&;
-    if (klic == "slTyp") return f.SeradPodle([&](const TNJedenFiltr& e) { return int64_t(pu(e).Typ); }, vzestupne);
+    if (klic == "slTyp")
+        return f.SeradPodle([&](const TNJedenFiltr& e) { return int64_t(pu(e).Typ); }, vzestupne);
     if (klic == "slNazev" || klic == "slNazev2") return text([](P x) -> const TNString& { return x.Nazev; });
     if (klic == "slPujcenoDne") return datum([](P x) -> const TNDatumCas& { return x.PujcenoDne; });
     if (klic == "slMaVratitDne") return datum([](P x) -> const TNDatumCas& { return x.MaVratitDne; });
@@ -147,5 +154,6 @@ void TNMediaPujcky::Zapis(ByteWriter& w) const {
     w.Num32(Pocet());
     w.Num32(DalsiId);
     Sloupce.Zapis(w);
-    for (const auto& p : *this) p->Zapis(w);
+    for (const auto& p : *this)
+        p->Zapis(w);
 }

@@ -26,7 +26,8 @@ struct TNMediaPujcka {
     bool Vraceno = false;
     TNDatumCas VracenoDne;
     int32_t Pujcovne = 0, Splaceno = 0;
-    TNString CeleJmeno, Ulice, PSC, Obec, Okres, Kraj, Stat, PevnaLinka, CisloPrukazu, Telefon, Email, Poznamka;
+    TNString CeleJmeno, Ulice, PSC, Obec, Okres, Kraj, Stat, PevnaLinka, CisloPrukazu, Telefon, Email,
+        Poznamka;
 
     // The defaults of a new loan (dates today, identifier -1).
     void Vycisti();
@@ -38,7 +39,7 @@ struct TNMediaPujcka {
 };
 
 class TNMediaPujcky : public TNSeznam<TNMediaPujcka> {
-public:
+  public:
     static constexpr uint16_t kVerze = 3;
 
     TNMediaPujcky() { Reset(); }

@@ -7,10 +7,10 @@
 #include "core/text/Cp1250.h"
 
 bool TNSloupec::operator==(const TNSloupec& o) const {
-    return Id == o.Id && Klic == o.Klic && Titulek == o.Titulek && Napoveda == o.Napoveda && Sirka == o.Sirka &&
-           Viditelny == o.Viditelny && MenitelnaSirka == o.MenitelnaSirka && VlevoZarovnany == o.VlevoZarovnany &&
-           MinVyskaRadku == o.MinVyskaRadku && Radku == o.Radku && Raditelny == o.Raditelny &&
-           RaditPodle == o.RaditPodle && Vzestupne == o.Vzestupne;
+    return Id == o.Id && Klic == o.Klic && Titulek == o.Titulek && Napoveda == o.Napoveda &&
+           Sirka == o.Sirka && Viditelny == o.Viditelny && MenitelnaSirka == o.MenitelnaSirka &&
+           VlevoZarovnany == o.VlevoZarovnany && MinVyskaRadku == o.MinVyskaRadku && Radku == o.Radku &&
+           Raditelny == o.Raditelny && RaditPodle == o.RaditPodle && Vzestupne == o.Vzestupne;
 }
 
 bool TNSloupce::operator==(const TNSloupce& o) const {
@@ -78,7 +78,8 @@ void TNSloupce::Zapis(ByteWriter& w) const {
         const TNSloupec& s = *p;
         w.Num32(s.Id), w.Text8(s.Klic), w.Text8(s.Titulek), w.Text8(s.Napoveda), w.Num16(s.Sirka);
         w.Flag(s.Viditelny), w.Flag(s.MenitelnaSirka), w.Flag(s.VlevoZarovnany);
-        w.Num16(s.MinVyskaRadku), w.Num8(s.Radku), w.Flag(s.Raditelny), w.Flag(s.RaditPodle), w.Flag(s.Vzestupne);
+        w.Num16(s.MinVyskaRadku), w.Num8(s.Radku), w.Flag(s.Raditelny), w.Flag(s.RaditPodle),
+            w.Flag(s.Vzestupne);
     }
 }
 
@@ -167,7 +168,8 @@ const Radek kTabulkaA[] = {
     {"slPujceno", "Půjčeno", false, 2, 0, false, true, true, 60, "Půjčeno od - do"},
     {"slPujceno2", "Půjčeno", false, 1, 0, false, true, false, 60, "Půjčeno od"},
     {"slPujcovne", "Půjčovné", true, 1, 0, false, true, false, 60, ""},
-    {"slPujcujici", "Půjčující", false, 1, 0, true, true, false, 120, "Jméno osoby, která má půjčeno dané médium"},
+    {"slPujcujici", "Půjčující", false, 1, 0, true, true, false, 120,
+     "Jméno osoby, která má půjčeno dané médium"},
     {"slHomepage", "Www", true, 1, 0, true, true, false, 120, "Domovská www stránka"},
     {"slFanClubHomepage", "Fanklub", true, 1, 0, true, true, false, 120, "Domovská www stránka fanklubu"},
     {"slEAN", "EAN", true, 1, 0, false, true, false, 80, "Čárový kód EAN"},
@@ -208,13 +210,12 @@ const Radek kTabulkaB[] = {
     {"slZmeneno", "Změněno", true, 1, 0, false, true, false, 60, "Datum poslední změny záznamu"},
 };
 
-template <size_t N>
-void Postav(TNSloupce& s, const Radek (&tabulka)[N]) {
+template <size_t N> void Postav(TNSloupce& s, const Radek (&tabulka)[N]) {
     s.Vymaz();
     s.DalsiId = 1;
     for (const Radek& r : tabulka)
-        s.Pridej(r.klic, ZUtf8(r.titulek), r.raditelny, r.radku, r.minVyska, r.vlevo, r.menitelna, r.viditelny,
-                 r.sirka, ZUtf8(r.napoveda));
+        s.Pridej(r.klic, ZUtf8(r.titulek), r.raditelny, r.radku, r.minVyska, r.vlevo, r.menitelna,
+                 r.viditelny, r.sirka, ZUtf8(r.napoveda));
     const int32_t n = s.IndexKlice("slNazev");
     if (n >= 0) {
         s[n].RaditPodle = true;
@@ -250,7 +251,8 @@ void PostavZobrazeni(TNSloupce& s, int32_t zobrazeni) {
 const std::array<TNSloupce, 5>& Vychozi() {
     static const std::array<TNSloupce, 5> sady = [] {
         std::array<TNSloupce, 5> a;
-        for (int32_t v = 0; v < 4; ++v) PostavZobrazeni(a[size_t(v)], v);
+        for (int32_t v = 0; v < 4; ++v)
+            PostavZobrazeni(a[size_t(v)], v);
         Postav(a[4], kTabulkaB);
         return a;
     }();
@@ -268,4 +270,6 @@ void VychoziSloupceZobrazeni(TNSloupce& s, int32_t zobrazeni) {
     s.Prevezmi(Vychozi()[size_t(zobrazeni)]);
 }
 
-void VychoziSloupcePujcek(TNSloupce& s) { s.Prevezmi(Vychozi()[4]); }
+void VychoziSloupcePujcek(TNSloupce& s) {
+    s.Prevezmi(Vychozi()[4]);
+}

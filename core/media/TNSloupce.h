@@ -11,7 +11,7 @@
 
 // What the column sets need of a header control; the main window's header implements it.
 class IHlavicka {
-public:
+  public:
     virtual ~IHlavicka() = default;
     virtual void ZacatekUprav() {}
     virtual void KonecUprav() {}
@@ -45,7 +45,7 @@ struct TNSloupec {
 };
 
 class TNSloupce : public TNSeznam<TNSloupec> {
-public:
+  public:
     static constexpr uint16_t kVerze = 2;
 
     int32_t Pridej(std::string_view klic, std::string_view titulek, bool raditelny, int32_t radku,

@@ -6,7 +6,9 @@
 #include "support/TestSupport.h"
 
 namespace {
-void NactiKolaci() { ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat")); }
+void NactiKolaci() {
+    ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat"));
+}
 } // namespace
 
 TEST(Ciselniky, DefaultCategoriesSortedWithTableIdentifiers) {
@@ -68,7 +70,7 @@ TEST(Ciselniky, PridejIdNajdiNeboPridej) {
     k.VychoziPolozky();
     const int32_t rock = k.NajdiNeboPridej("rock", false);
     ASSERT_GE(rock, 0);
-    EXPECT_EQ(k[rock].Nazev.View(), "Rock"); // not "Rock&Roll", not "Hard rock"
+    EXPECT_EQ(k[rock].Nazev.View(), "Rock");          // not "Rock&Roll", not "Hard rock"
     EXPECT_EQ(k.NajdiNeboPridej("Akcni", false), -1); // accents are not folded
     EXPECT_EQ(k.NajdiNeboPridej("ROCK&ROLL", false), k.NajdiNeboPridej("Rock&Roll", false));
 
@@ -132,24 +134,40 @@ TEST(HodnotoveSeznamy, IndexToText) {
         int32_t i;
         const char* text;
     } cases[] = {
-        {TypMedia, 0, "VYBERTE"},        {TypMedia, 1, "CD"},
-        {TypMedia, 9, "Paměťová karta"}, {TypMedia, 12, "Gramofonová deska"},
-        {TypMedia, 13, ""},              {TypMedia, -1, ""},
-        {TypStopy, 1, "Stopa Video CD"}, {TypStopy, 13, "Jiný typ"},
-        {TypStopy, 14, ""},              {TypPostavy, 5, "Kaskadér/Dublér"},
-        {TypPostavy, 7, "-----"},        {TypPostavy, 14, "Jiný typ"},
-        {TypPostavyVSeznamu, 14, "Jiný typ postavy"}, {TypPostavyVSeznamu, 7, ""},
-        {TypPostavyVSeznamu, 8, "Režie"}, {TypKnihy, 1, "Povídkova kniha"},
-        {TypKnihy, 16, "Ostatní"},       {TypKnihy, 17, ""},
-        {Desky, 3, "Jiné"},              {Vazba, 3, "Brožovaná"},
-        {Papir, 3, "Křídový"},           {Obrazky, 1, "NE"},
-        {Obrazky, 8, "Jinde, černobílé"}, {StavKnihy, 7, "Salátové vydání"},
-        {StavKnihy, 10, "Jiný stav"},    {Original, 2, "Kopie"},
-        {Original, 3, ""},               {NormaObrazu, 2, "SECAM"},
-        {FormatObrazu, 3, "16:10"},      {KvalitaObrazu, 10, "10%"},
+        {TypMedia, 0, "VYBERTE"},
+        {TypMedia, 1, "CD"},
+        {TypMedia, 9, "Paměťová karta"},
+        {TypMedia, 12, "Gramofonová deska"},
+        {TypMedia, 13, ""},
+        {TypMedia, -1, ""},
+        {TypStopy, 1, "Stopa Video CD"},
+        {TypStopy, 13, "Jiný typ"},
+        {TypStopy, 14, ""},
+        {TypPostavy, 5, "Kaskadér/Dublér"},
+        {TypPostavy, 7, "-----"},
+        {TypPostavy, 14, "Jiný typ"},
+        {TypPostavyVSeznamu, 14, "Jiný typ postavy"},
+        {TypPostavyVSeznamu, 7, ""},
+        {TypPostavyVSeznamu, 8, "Režie"},
+        {TypKnihy, 1, "Povídkova kniha"},
+        {TypKnihy, 16, "Ostatní"},
+        {TypKnihy, 17, ""},
+        {Desky, 3, "Jiné"},
+        {Vazba, 3, "Brožovaná"},
+        {Papir, 3, "Křídový"},
+        {Obrazky, 1, "NE"},
+        {Obrazky, 8, "Jinde, černobílé"},
+        {StavKnihy, 7, "Salátové vydání"},
+        {StavKnihy, 10, "Jiný stav"},
+        {Original, 2, "Kopie"},
+        {Original, 3, ""},
+        {NormaObrazu, 2, "SECAM"},
+        {FormatObrazu, 3, "16:10"},
+        {KvalitaObrazu, 10, "10%"},
         {KvalitaObrazu, 11, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.f(c.i), Cz(c.text)) << c.text << " " << c.i;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.f(c.i), Cz(c.text)) << c.text << " " << c.i;
     EXPECT_EQ(PocetTypuMedia(), 13);
     EXPECT_EQ(PocetTypuStopy(), 14);
     EXPECT_EQ(PocetTypuPostavy(), 15);

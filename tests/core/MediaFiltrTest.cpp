@@ -17,14 +17,18 @@
 
 namespace {
 
-void NactiKolaci() { ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat")); }
+void NactiKolaci() {
+    ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat"));
+}
 
-const char* const kKlice[] = {"slID",          "slTyp",          "slKod",           "slNazev",
-                              "slNazev2",      "slPuvodniNazev", "slInterpret",     "slDatumPorizeni",
-                              "slPorizovaciCena", "slDatumVydani", "slRokVydani",   "slJazyk",
-                              "slZeme",        "slOriginal",     "slHodnoceni",     "slPujcovne",
-                              "slHomepage",    "slFanClubHomepage", "slEAN",        "slMamShlednuto",
-                              "slUmisteni",    "slVytvoreno",    "slZmeneno",       "slNahled",
+const char* const kKlice[] = {"slID",          "slTyp",           "slKod",
+                              "slNazev",       "slNazev2",        "slPuvodniNazev",
+                              "slInterpret",   "slDatumPorizeni", "slPorizovaciCena",
+                              "slDatumVydani", "slRokVydani",     "slJazyk",
+                              "slZeme",        "slOriginal",      "slHodnoceni",
+                              "slPujcovne",    "slHomepage",      "slFanClubHomepage",
+                              "slEAN",         "slMamShlednuto",  "slUmisteni",
+                              "slVytvoreno",   "slZmeneno",       "slNahled",
                               "slPujceno",     "neznamy"};
 
 // The documented comparison of two records by a column key (sign only); 0 for keys not listed.
@@ -57,8 +61,8 @@ int RefPorovnej(const TNMediaItem& a, const TNMediaItem& b, const std::string& k
 }
 
 // The documented sort, literally: adjacent-swap passes, at most count + 1 of them.
-std::vector<int32_t> RefBublina(std::vector<int32_t> idx, const TNSeznam<TNMediaItem>& z, const std::string& k,
-                                bool vzestupne) {
+std::vector<int32_t> RefBublina(std::vector<int32_t> idx, const TNSeznam<TNMediaItem>& z,
+                                const std::string& k, bool vzestupne) {
     const size_t n = idx.size();
     for (size_t pruchod = 0; pruchod < n + 1; ++pruchod) {
         bool prohozeno = false;
@@ -81,7 +85,8 @@ std::string NahodnyText(std::mt19937& g, bool uzkaAbeceda) {
     const char abeceda[] = {'a', 'A', char(0xE1), char(0xC1), 'b', ' '};
     std::string s;
     const int n = delka(g);
-    for (int i = 0; i < n; ++i) s.push_back(uzkaAbeceda ? abeceda[uzky(g)] : char(bajt(g)));
+    for (int i = 0; i < n; ++i)
+        s.push_back(uzkaAbeceda ? abeceda[uzky(g)] : char(bajt(g)));
     return s;
 }
 
@@ -93,11 +98,12 @@ void NahodnyKatalog(TNMediaList& k, std::mt19937& g, int n) {
         const int32_t j = k.Pridej(typ(g));
         TNMediaItem& z = k.Zaznamy[j];
         z.Id = male(g) * 3; // equal identifiers too
-        for (TNString* t : {&z.Kod, &z.Nazev, &z.PuvodniNazev, &z.Interpret, &z.Jazyk, &z.ZemePuvodu, &z.Homepage,
-                            &z.FanClubHomepage, &z.EAN, &z.Umisteni})
+        for (TNString* t : {&z.Kod, &z.Nazev, &z.PuvodniNazev, &z.Interpret, &z.Jazyk, &z.ZemePuvodu,
+                            &z.Homepage, &z.FanClubHomepage, &z.EAN, &z.Umisteni})
             t->Nastav(NahodnyText(g, uzka(g)));
         for (TNDatumCas* d : {&z.DatumPorizeni, &z.DatumVydani, &z.Vytvoreno, &z.Zmeneno}) {
-            d->Nastav(1 + male(g), 1 + male(g) % 2, male(g) == 0 ? 0 : 2000 + male(g), male(g), male(g), male(g));
+            d->Nastav(1 + male(g), 1 + male(g) % 2, male(g) == 0 ? 0 : 2000 + male(g), male(g), male(g),
+                      male(g));
             d->Milisekunda = uint16_t(male(g)); // not compared
         }
         z.PorizovaciCena = male(g) * 100;
@@ -110,7 +116,8 @@ void NahodnyKatalog(TNMediaList& k, std::mt19937& g, int n) {
 
 std::vector<int32_t> Indexy(const TNFiltr& f) {
     std::vector<int32_t> v;
-    for (const auto& e : f) v.push_back(e->Index);
+    for (const auto& e : f)
+        v.push_back(e->Index);
     return v;
 }
 
@@ -124,7 +131,8 @@ TEST(SeradFiltr, EqualsTheDocumentedBubbleSortForEveryKeyAndDirection) {
         TNMediaList k;
         NahodnyKatalog(k, g, velikosti[kolo]);
         std::vector<int32_t> vse;
-        for (int32_t i = 0; i < k.Zaznamy.Pocet(); ++i) vse.push_back(i);
+        for (int32_t i = 0; i < k.Zaznamy.Pocet(); ++i)
+            vse.push_back(i);
         // Start from a shuffled entry list so that "keeps the order as built" is visible.
         std::shuffle(vse.begin(), vse.end(), g);
         for (const char* klic : kKlice) {
@@ -133,7 +141,8 @@ TEST(SeradFiltr, EqualsTheDocumentedBubbleSortForEveryKeyAndDirection) {
                 f.Postav(
                     int32_t(vse.size()), [](int32_t) { return true; },
                     [&](int32_t j) { return k.Zaznamy[vse[size_t(j)]].Id; });
-                for (int32_t i = 0; i < f.Pocet(); ++i) f[i].Index = vse[size_t(i)];
+                for (int32_t i = 0; i < f.Pocet(); ++i)
+                    f[i].Index = vse[size_t(i)];
                 ASSERT_TRUE(SeradZaznamy(f, k.Zaznamy, klic, vzestupne));
                 EXPECT_EQ(Indexy(f), RefBublina(vse, k.Zaznamy, klic, vzestupne))
                     << klic << (vzestupne ? " asc" : " desc") << " round " << kolo;
@@ -145,11 +154,13 @@ TEST(SeradFiltr, EqualsTheDocumentedBubbleSortForEveryKeyAndDirection) {
 TEST(SeradFiltr, SortColumnOfTheViewAndDefaults) {
     NactiKolaci();
     TNMediaList k;
-    for (const char* n : {"Beta", "alfa", "Gama", "alfa"}) k.Zaznamy[k.Pridej(TypAudio)].Nazev.Nastav(n);
+    for (const char* n : {"Beta", "alfa", "Gama", "alfa"})
+        k.Zaznamy[k.Pridej(TypAudio)].Nazev.Nastav(n);
     k.Zaznamy[1].DatumVydani.Rok = 1999;
     k.Zaznamy[2].DatumVydani.Rok = 2001;
     TNSloupce& s = k.Sloupce[0];
-    for (auto& c : s) c->RaditPodle = false;
+    for (auto& c : s)
+        c->RaditPodle = false;
     ASSERT_TRUE(k.PrestavFiltr());
     // No sort column: "slNazev" ascending becomes the sort column.
     EXPECT_EQ(Indexy(k.Filtry[0]), (std::vector<int32_t>{1, 3, 0, 2}));
@@ -230,13 +241,15 @@ TEST(PrestavFiltr, TabsTypesAndLoanState) {
     k.AktualniZalozka = 4;
     EXPECT_TRUE(k.PrestavFiltr());
     k.OznacZmenu(true, false);
-    for (const auto& f : k.Filtry) EXPECT_TRUE(f.Prestavit);
+    for (const auto& f : k.Filtry)
+        EXPECT_TRUE(f.Prestavit);
     EXPECT_FALSE(k.Upraveno);
 }
 
 TEST(PrestavFiltr, BusyCursorOnlyForLargeCatalogues) {
     TNMediaList k;
-    for (int i = 0; i < 5000; ++i) k.Pridej(TypAudio);
+    for (int i = 0; i < 5000; ++i)
+        k.Pridej(TypAudio);
     Recorder rec;
     k.PrestavFiltr();
     EXPECT_EQ(rec.maxKurzor, 0);
@@ -250,18 +263,21 @@ TEST(PrestavFiltr, BusyCursorOnlyForLargeCatalogues) {
 
 TEST(ObsahujeText, FindsWhatNajdiFindsAndNothingElse) {
     std::mt19937 g(7);
-    std::uniform_int_distribution<int> bajt(1, 255), abc(0, 7), delka(0, 30), jd(1, 4), sel(0, 8);
+    std::uniform_int_distribution<int> bajt(1, 255), abc(0, 7), delka(0, 70), jd(1, 4), sel(0, 8);
     const char abeceda[] = {'a', 'A', 'b', 'B', char(0xE8), char(0xC8), 'z', 'Z'};
     for (int kolo = 0; kolo < 3000; ++kolo) {
         const bool uzka = kolo % 4 != 0;
         auto text = [&](int n) {
             std::string s;
-            for (int i = 0; i < n; ++i) s.push_back(uzka ? abeceda[abc(g)] : char(bajt(g)));
+            for (int i = 0; i < n; ++i)
+                s.push_back(uzka ? abeceda[abc(g)] : char(bajt(g)));
             return s;
         };
         TNMediaItem z;
-        TNString* pole[7] = {&z.Nazev, &z.PuvodniNazev, &z.Interpret, &z.Popis, &z.Poznamka, &z.Jazyk, &z.ZemePuvodu};
-        for (TNString* p : pole) p->Nastav(text(delka(g)));
+        TNString* pole[7] = {&z.Nazev,    &z.PuvodniNazev, &z.Interpret, &z.Popis,
+                             &z.Poznamka, &z.Jazyk,        &z.ZemePuvodu};
+        for (TNString* p : pole)
+            p->Nastav(text(delka(g)));
         z.Kod.Nastav(text(10)); // not searched
         z.EAN.Nastav(text(10));
         const TNString jehla(text(jd(g)));
@@ -309,7 +325,8 @@ bool CekejNaKonec(THledani& h, TNMediaList& k, int ocekavanychKoncu, int& koncu)
 
 TEST(THledani, SearchMarksRecordsAndShowsTabThree) {
     TNMediaList k;
-    for (const char* n : {"Hard rock", "Pop", "Rock&Roll", "Jazz"}) k.Zaznamy[k.Pridej(TypAudio)].Nazev.Nastav(n);
+    for (const char* n : {"Hard rock", "Pop", "Rock&Roll", "Jazz"})
+        k.Zaznamy[k.Pridej(TypAudio)].Nazev.Nastav(n);
     k.Zaznamy[3].Poznamka.Nastav("rock");
     k.Zaznamy[2].Smazano = true;
 
@@ -331,7 +348,8 @@ TEST(THledani, SearchMarksRecordsAndShowsTabThree) {
     ASSERT_TRUE(CekejNaKonec(h, k, 1, koncu));
     EXPECT_TRUE(k.HledaniAktivni);
     EXPECT_EQ(k.AktualniZalozka, 3);
-    EXPECT_EQ(Indexy(k.Filtry[3]), (std::vector<int32_t>{0})); // "Rock&Roll" is deleted; Poznamka not searched
+    EXPECT_EQ(Indexy(k.Filtry[3]),
+              (std::vector<int32_t>{0})); // "Rock&Roll" is deleted; Poznamka not searched
     EXPECT_TRUE(k.Zaznamy[2].Nalezeno);
     EXPECT_FALSE(k.Zaznamy[3].Nalezeno);
     ASSERT_FALSE(prubeh.empty());
@@ -342,7 +360,8 @@ TEST(THledani, SearchMarksRecordsAndShowsTabThree) {
 
 TEST(THledani, RequestDuringSearchIsTakenAfterwardsAndCommandsWait) {
     TNMediaList k;
-    for (int i = 0; i < 2000; ++i) k.Zaznamy[k.Pridej(TypVideo)].Nazev.Nastav(i % 2 ? "alfa" : "beta");
+    for (int i = 0; i < 2000; ++i)
+        k.Zaznamy[k.Pridej(TypVideo)].Nazev.Nastav(i % 2 ? "alfa" : "beta");
     THledani h(k);
     int koncu = 0;
     h.PoHledani = [&] { ++koncu; };
@@ -352,7 +371,8 @@ TEST(THledani, RequestDuringSearchIsTakenAfterwardsAndCommandsWait) {
     h.Dispecer = [&](std::function<void()> f) {
         if (!pustit.load()) {
             ++pozice;
-            while (!pustit.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!pustit.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         f();
         return true;
@@ -362,7 +382,8 @@ TEST(THledani, RequestDuringSearchIsTakenAfterwardsAndCommandsWait) {
     h.Spust();
     TNString text("alfa");
     h.Pozadej(text, 0);
-    while (pozice.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (pozice.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(h.StavHledani.load(), THledani::Bezi);
     // A second request while it runs: its own copy of the text, taken after the first ends.
     h.Pozadej(text, 0);
@@ -389,7 +410,8 @@ TEST(THledani, RequestDuringSearchIsTakenAfterwardsAndCommandsWait) {
 
 TEST(THledani, AnUnexpectedErrorEndsTheThreadAndTheClockRestartsIt) {
     TNMediaList k;
-    for (const char* n : {"alfa", "beta"}) k.Zaznamy[k.Pridej(TypKniha)].Nazev.Nastav(n);
+    for (const char* n : {"alfa", "beta"})
+        k.Zaznamy[k.Pridej(TypKniha)].Nazev.Nastav(n);
     THledani h(k);
     bool chyba = true;
     int koncu = 0;
@@ -406,7 +428,8 @@ TEST(THledani, AnUnexpectedErrorEndsTheThreadAndTheClockRestartsIt) {
     for (int i = 0; i < 500 && !h.PozadavekRestartu.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(h.PozadavekRestartu.load());
-    for (int i = 0; i < 500 && h.VlaknoBezi(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 500 && h.VlaknoBezi(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(h.VlaknoBezi());
     EXPECT_EQ(h.StavHledani.load(), THledani::Necinny);
     k.Pridej(TypAudio); // the record lock was released
@@ -416,7 +439,8 @@ TEST(THledani, AnUnexpectedErrorEndsTheThreadAndTheClockRestartsIt) {
     EXPECT_FALSE(h.PozadavekRestartu.load());
     EXPECT_TRUE(h.VlaknoBezi());
     h.Pozadej(TNString("beta"), 0);
-    for (int i = 0; i < 500 && koncu == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && koncu == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(koncu, 1);
     EXPECT_TRUE(k.Zaznamy[1].Nalezeno);
     h.Ukonci();

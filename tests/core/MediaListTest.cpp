@@ -14,9 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void NactiKolaci() { ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat")); }
+void NactiKolaci() {
+    ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat"));
+}
 
-TNString T(const char* utf8) { return TNString(Cz(utf8)); }
+TNString T(const char* utf8) {
+    return TNString(Cz(utf8));
+}
 
 // A catalogue with every kind of content the file holds.
 void NaplnVsim(TNMediaList& k, bool dlouheTexty = true) {
@@ -73,15 +77,18 @@ void NaplnVsim(TNMediaList& k, bool dlouheTexty = true) {
         for (int s = 0; s < 3; ++s) {
             auto& st = med.Stopy[med.Stopy.Pridej()];
             st.Typ = 2, st.Cislo = 300 + s, st.RezervaCislo = 1, st.DelkaMinuty = 4, st.DelkaSekundy = 59;
-            st.Nazev = T("Píseň"), st.Interpret = T("Zpěvák"), st.Text = T("Textař"), st.Hudba = T("Skladatel");
-            st.Popis = T("Popis stopy"), st.DatovyTok = 320000, st.VelikostSouboru = -1, st.Komprese = T("mp3");
+            st.Nazev = T("Píseň"), st.Interpret = T("Zpěvák"), st.Text = T("Textař"),
+            st.Hudba = T("Skladatel");
+            st.Popis = T("Popis stopy"), st.DatovyTok = 320000, st.VelikostSouboru = -1,
+            st.Komprese = T("mp3");
         }
     }
     // Cover with a thumbnail of every byte value.
     auto& obal = a.Obaly[a.Obaly.Pridej()];
     obal.Soubor = T("img1700000000.jpg");
     std::string bajty;
-    for (int i = 0; i < (dlouheTexty ? 512 : 256); ++i) bajty.push_back(char(i & 0xFF));
+    for (int i = 0; i < (dlouheTexty ? 512 : 256); ++i)
+        bajty.push_back(char(i & 0xFF));
     obal.Nahled = TNString(bajty);
     obal.Nazev = T("Název obalu");
     obal.Poznamka = T("přední strana");
@@ -114,13 +121,15 @@ void NaplnVsim(TNMediaList& k, bool dlouheTexty = true) {
     kn.TypKnihy = 16, kn.WwwStrankyAutora = T("w"), kn.NarodnostAutora = T("česká");
     kn.DatumNarozeniAutora.Nastav(3, 3, 1950);
     kn.MistoNarozeniAutora = T("Brno"), kn.UdajeOAutorovi = T("Údaje"), kn.Prekladatel = T("Překladatel");
-    kn.Ilustrator = T("Ilustrátor"), kn.Nakladatelstvi = T("Nakl"), kn.WwwStrankyNakladatelstvi = T("http://n");
+    kn.Ilustrator = T("Ilustrátor"), kn.Nakladatelstvi = T("Nakl"),
+    kn.WwwStrankyNakladatelstvi = T("http://n");
     kn.ISBN = T("978"), kn.CisloVydani = 3, kn.DatumVydaniOriginalu.Nastav(4, 4, 1960);
     kn.FormatKnihy = T("A5"), kn.PocetStran = 999, kn.Desky = 1, kn.Vazba = 2, kn.Papir = 3;
     kn.PapirovaObalka = kn.Zalozka = kn.VicesvazkovaKniha = true;
     kn.PocetSvazku = 2, kn.Obrazky = 4, kn.Barevna = true, kn.StavKnihy = 10;
     auto& kap = kn.Kapitoly[kn.Kapitoly.Pridej()];
-    kap.Cislo = 1, kap.OdStranky = 5, kap.PocetStran = 20, kap.Nazev = T("Úvod"), kap.Popis = TNString(std::string(dlouheTexty ? 70000 : 2, 'k'));
+    kap.Cislo = 1, kap.OdStranky = 5, kap.PocetStran = 20, kap.Nazev = T("Úvod"),
+    kap.Popis = TNString(std::string(dlouheTexty ? 70000 : 2, 'k'));
 
     // A record whose type is not set.
     k.Zaznamy[k.Pridej(0)].Nazev = T("Bez typu");
@@ -175,7 +184,8 @@ TEST(MediaList, NewCatalogueWrittenAndReadBack) {
     EXPECT_EQ(b.Kategorie.Pocet(), 77);
     EXPECT_EQ(b.KeyWords.Pocet(), 0);
     EXPECT_EQ(b.KeyWords.DalsiId, 1);
-    for (int v = 0; v < 5; ++v) EXPECT_TRUE(b.Sloupce[size_t(v)] == k.Sloupce[size_t(v)]);
+    for (int v = 0; v < 5; ++v)
+        EXPECT_TRUE(b.Sloupce[size_t(v)] == k.Sloupce[size_t(v)]);
     EXPECT_EQ(b.Soubor, d / "novy.dtb");
     EXPECT_FALSE(b.Upraveno);
     const std::string data = ReadFile(d / "novy.dtb");
@@ -197,7 +207,8 @@ TEST(MediaList, EveryKindOfContentRoundTripsToIdenticalBytes) {
     ASSERT_EQ(b.NactiSoubor(d / "vse.dtb", "Heslo123"), VysledekOtevreni::Ok);
     EXPECT_EQ(b.ZapisData(b.Ulozeno), prvni);
     ASSERT_EQ(b.Zaznamy.Pocet(), k.Zaznamy.Pocet());
-    for (int32_t i = 0; i < k.Zaznamy.Pocet(); ++i) EXPECT_TRUE(b.Zaznamy[i].StejnaData(k.Zaznamy[i])) << i;
+    for (int32_t i = 0; i < k.Zaznamy.Pocet(); ++i)
+        EXPECT_TRUE(b.Zaznamy[i].StejnaData(k.Zaznamy[i])) << i;
     EXPECT_EQ(b.Zaznamy[1].IdPujcky, 1);
     EXPECT_TRUE(b.Zaznamy[1].Pujceno);
     EXPECT_FALSE(b.Zaznamy[0].Pujceno);
@@ -284,10 +295,13 @@ TEST(MediaList, VersionOneFixtureReadsAsDocumented) {
     EXPECT_EQ(k.Regiony.Pocet(), 8);
     EXPECT_EQ(k.Zvuky.Pocet(), 18);
     EXPECT_EQ(k.Titulky.Pocet(), 8);
-    for (int v = 0; v < 5; ++v) EXPECT_TRUE(k.Sloupce[size_t(v)] == novy.Sloupce[size_t(v)]) << v;
+    for (int v = 0; v < 5; ++v)
+        EXPECT_TRUE(k.Sloupce[size_t(v)] == novy.Sloupce[size_t(v)]) << v;
 
-    // Saved: version 2, the plain password replaced by a verifier.
+    // Saved: version 2, the plain password replaced by a verifier, loans section version 3.
+    EXPECT_EQ(k.Pujcky.VerzeSekce, 1);
     ASSERT_TRUE(k.UlozSoubor(d / "v2.dtb"));
+    EXPECT_EQ(k.Pujcky.VerzeSekce, 3);
     EXPECT_EQ(k.Heslo[0], '$');
     const std::string v2 = ReadFile(d / "v2.dtb");
     EXPECT_EQ(v2[15], 2);
@@ -315,7 +329,7 @@ TEST(MediaList, PasswordVerifier) {
     TNString prvni = k.Heslo;
     ASSERT_TRUE(k.NastavHeslo("Abc123"));
     EXPECT_NE(k.Heslo, prvni); // a fresh salt each time
-    k.Heslo.Nastav("$zz"); // malformed verifier: nothing matches
+    k.Heslo.Nastav("$zz");     // malformed verifier: nothing matches
     EXPECT_FALSE(k.OverHeslo(""));
     k.Heslo.Nastav("Plain9");
     EXPECT_TRUE(k.OverHeslo("Plain9"));
@@ -355,9 +369,12 @@ TEST(MediaList, DamagedFilesFailWithTheDocumentedOutcome) {
         {"huge record count", s(19, "\xff\xff\xff\x7f"), VysledekOtevreni::Poskozeny, "properties"},
         {"loans version 4", s(pujcky, std::string("\4\0", 2)), VysledekOtevreni::Poskozeny, "loans"},
         {"huge loan count", s(pujcky + 2, "\xff\xff\xff\x0f"), VysledekOtevreni::Poskozeny, "loans"},
-        {"loans column set version 3", s(pujcky + 10, std::string("\3\0", 2)), VysledekOtevreni::Poskozeny, "loans"},
-        {"categories version 2", s(kategorie, std::string("\2\0", 2)), VysledekOtevreni::Poskozeny, "categories"},
-        {"huge category count", s(kategorie + 2, "\xff\xff\xff\x7f"), VysledekOtevreni::Poskozeny, "categories"},
+        {"loans column set version 3", s(pujcky + 10, std::string("\3\0", 2)), VysledekOtevreni::Poskozeny,
+         "loans"},
+        {"categories version 2", s(kategorie, std::string("\2\0", 2)), VysledekOtevreni::Poskozeny,
+         "categories"},
+        {"huge category count", s(kategorie + 2, "\xff\xff\xff\x7f"), VysledekOtevreni::Poskozeny,
+         "categories"},
         {"covers list version 2", s(dobra.size() - 9, std::string("\2\0", 2)), VysledekOtevreni::Poskozeny,
          "records (record 5 of 5)"},
         {"huge covers count", s(dobra.size() - 7, "\xff\xff\xff\x7f"), VysledekOtevreni::Poskozeny,
@@ -387,9 +404,10 @@ TEST(MediaList, DamagedFilesFailWithTheDocumentedOutcome) {
     // Every byte of the header, the properties and the records; the long runs of columns and
     // code-list items in between, which repeat one layout, every 7th byte.
     ByteWriter ciselniky;
-    for (const TNCiselnik* c : {static_cast<const TNCiselnik*>(&maly.Kategorie), static_cast<const TNCiselnik*>(&maly.KeyWords),
-                                static_cast<const TNCiselnik*>(&maly.Regiony), static_cast<const TNCiselnik*>(&maly.Zvuky),
-                                static_cast<const TNCiselnik*>(&maly.Titulky)})
+    for (const TNCiselnik* c :
+         {static_cast<const TNCiselnik*>(&maly.Kategorie), static_cast<const TNCiselnik*>(&maly.KeyWords),
+          static_cast<const TNCiselnik*>(&maly.Regiony), static_cast<const TNCiselnik*>(&maly.Zvuky),
+          static_cast<const TNCiselnik*>(&maly.Titulky)})
         c->Zapis(ciselniky);
     ByteWriter pujckyMale;
     maly.Pujcky.Zapis(pujckyMale);
@@ -475,8 +493,8 @@ TEST(MediaList, SampleRecords) {
     EXPECT_EQ(a.DatumVydani.Den, 1);
     EXPECT_EQ(a.Jazyk, Cz("Česky"));
     EXPECT_EQ(a.Original, 1);
-    for (const TNString* t : {&a.Nazev, &a.PuvodniNazev, &a.Interpret, &a.Poznamka, &a.Popis, &a.ZemePuvodu,
-                              &a.Homepage, &a.EAN})
+    for (const TNString* t :
+         {&a.Nazev, &a.PuvodniNazev, &a.Interpret, &a.Poznamka, &a.Popis, &a.ZemePuvodu, &a.Homepage, &a.EAN})
         EXPECT_FALSE(t->Prazdny());
     EXPECT_EQ(v.Typ, TypVideo);
     EXPECT_EQ(v.DatumVydani.Den, 28);

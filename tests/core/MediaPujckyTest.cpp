@@ -11,7 +11,9 @@
 
 namespace {
 
-void NactiKolaci() { ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat")); }
+void NactiKolaci() {
+    ASSERT_TRUE(TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat"));
+}
 
 // One loan in the layout of a section version.
 void ZapisPujcku(ByteWriter& w, int verze, int32_t id, const char* nazev, const char* kod, bool vraceno) {
@@ -19,18 +21,22 @@ void ZapisPujcku(ByteWriter& w, int verze, int32_t id, const char* nazev, const 
     d.Nastav(2, 3, 2024, 10, 20, 30);
     w.Num32(id), w.Num16(2);
     if (verze >= 2) w.Text8(TNString(kod));
-    if (verze == 1) w.Text16(TNString(nazev)), w.Text16(TNString("Orig"));
-    else w.Text8(TNString(nazev)), w.Text8(TNString("Orig"));
+    if (verze == 1)
+        w.Text16(TNString(nazev)), w.Text16(TNString("Orig"));
+    else
+        w.Text8(TNString(nazev)), w.Text8(TNString("Orig"));
     w.Text8(TNString("Interpret")), w.DatumCas(d), w.DatumCas(d), w.DatumCas(d);
     if (verze >= 3) w.Flag(vraceno);
     w.DatumCas(d), w.Num16(1500), w.Num16(500), w.Text16(TNString(Cz("Jan Novák")));
-    for (const char* t : {"Ulice 1", "11000", "Praha", "Praha", "Praha", "CZ", "222", "AB123", "777", "a@b.cz", "pozn"})
+    for (const char* t :
+         {"Ulice 1", "11000", "Praha", "Praha", "Praha", "CZ", "222", "AB123", "777", "a@b.cz", "pozn"})
         w.Text8(TNString(t));
 }
 
 std::vector<int32_t> Idy(const TNMediaPujcky& p) {
     std::vector<int32_t> v;
-    for (const auto& e : p.Filtr) v.push_back(e->Id);
+    for (const auto& e : p.Filtr)
+        v.push_back(e->Id);
     return v;
 }
 
@@ -64,7 +70,7 @@ TEST(Pujcky, OlderSectionsReadWithDefaults) {
         VychoziSloupcePujcek(b);
         EXPECT_TRUE(p.Sloupce == (verze == 3 ? vlastni : b)) << verze;
 
-        // Written again: version 3, read back equal.
+        // Written again (here on its own, in the catalogue by UlozSoubor): version 3, read back equal.
         ByteWriter w2;
         p.Zapis(w2);
         EXPECT_EQ(uint8_t(w2.Data()[0]), 3);
@@ -72,7 +78,8 @@ TEST(Pujcky, OlderSectionsReadWithDefaults) {
         ByteReader r2(w2.Data());
         ASSERT_TRUE(q.Nacti(r2));
         ASSERT_EQ(q.Pocet(), 2);
-        for (int i = 0; i < 2; ++i) EXPECT_TRUE(q[i].StejnaData(p[i]));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(q[i].StejnaData(p[i]));
         EXPECT_TRUE(q.Sloupce == p.Sloupce);
     }
 }
@@ -161,7 +168,10 @@ TEST(Pujcky, FilterRemoveAndSort) {
         const char* jmeno;
         bool vraceno;
         int den;
-    } data[] = {{"beta", "Zikmund", false, 5}, {"Alfa", "Adam", true, 3}, {"gama", "Eva", false, 3}, {"alfa", "Bob", true, 9}};
+    } data[] = {{"beta", "Zikmund", false, 5},
+                {"Alfa", "Adam", true, 3},
+                {"gama", "Eva", false, 3},
+                {"alfa", "Bob", true, 9}};
     for (const auto& d : data) {
         const int32_t i = p.Pridej();
         p[i].Nazev.Nastav(d.nazev);
@@ -177,7 +187,8 @@ TEST(Pujcky, FilterRemoveAndSort) {
     EXPECT_FALSE(p.Filtr.Prestavit);
     EXPECT_FALSE(p.Prestavit);
     EXPECT_EQ(Idy(p), (std::vector<int32_t>{2, 4, 1, 3})); // by title, equal keys in list order
-    for (auto [stav, ocek] : {std::pair{1, std::vector<int32_t>{1, 3}}, {2, {2, 4}}, {0, {2, 4, 1, 3}}, {3, {2, 4, 1, 3}}}) {
+    for (auto [stav, ocek] :
+         {std::pair{1, std::vector<int32_t>{1, 3}}, {2, {2, 4}}, {0, {2, 4, 1, 3}}, {3, {2, 4, 1, 3}}}) {
         p.Filtr.StavPujceni = stav;
         p.OznacProPrestaveni();
         ASSERT_TRUE(p.PrestavPujcky());

@@ -11,7 +11,7 @@ namespace {
 
 // A header control that keeps what it was told.
 class TestHlavicka : public IHlavicka {
-public:
+  public:
     struct Sekce {
         std::string titulek;
         int32_t sirka = 0;
@@ -40,7 +40,8 @@ public:
 
 std::vector<std::string> Titulky(const TestHlavicka& h) {
     std::vector<std::string> v;
-    for (const auto& s : h.sekce) v.push_back(s.titulek);
+    for (const auto& s : h.sekce)
+        v.push_back(s.titulek);
     return v;
 }
 
@@ -62,8 +63,8 @@ TEST(Sloupce, DefaultSetsOfTheViews) {
     }
     TestHlavicka h;
     k.Sloupce[0].NaplnHlavicku(h);
-    EXPECT_EQ(Titulky(h), (std::vector<std::string>{"", "Náhled", "Název/Původní+", "Interpret", "Rok", "Orig.",
-                                                    "Hodnocení", "Půjčeno"}));
+    EXPECT_EQ(Titulky(h), (std::vector<std::string>{"", "Náhled", "Název/Původní+", "Interpret", "Rok",
+                                                    "Orig.", "Hodnocení", "Půjčeno"}));
     EXPECT_EQ(h.uprav, 0);
     // The type icon and thumbnail are fixed; "Náhled" is not clickable.
     EXPECT_EQ(h.sekce[0].min, 22);
@@ -86,8 +87,11 @@ TEST(Sloupce, DefaultSetsOfTheViews) {
     EXPECT_TRUE(v1[v1.IndexKlice("slNahled")].Viditelny);
 
     const TNSloupce& v2 = k.Sloupce[2];
-    for (auto [klic, vid] : {std::pair{"slOriginal", false}, {"slHodnoceni", false}, {"slPujcovne", true},
-                             {"slPujcujici", true}, {"slNahled", true}})
+    for (auto [klic, vid] : {std::pair{"slOriginal", false},
+                             {"slHodnoceni", false},
+                             {"slPujcovne", true},
+                             {"slPujcujici", true},
+                             {"slNahled", true}})
         EXPECT_EQ(v2[v2.IndexKlice(klic)].Viditelny, vid) << klic;
 
     TNSloupce b;
@@ -156,9 +160,11 @@ TEST(Sloupce, StoredFormatVersions) {
     // Version 1: the older column layout, the added members keep their defaults.
     ByteWriter v1;
     v1.Num16(1), v1.Num32(2), v1.Num32(9);
-    v1.Num32(7), v1.Text8(TNString("slNazev")), v1.Text8(TNString(Cz("Název"))), v1.Text8(TNString("")), v1.Num16(99);
+    v1.Num32(7), v1.Text8(TNString("slNazev")), v1.Text8(TNString(Cz("Název"))), v1.Text8(TNString("")),
+        v1.Num16(99);
     v1.Flag(true), v1.Flag(false), v1.Flag(false);
-    v1.Num32(8), v1.Text8(TNString("slRokVydani")), v1.Text8(TNString("Rok")), v1.Text8(TNString("h")), v1.Num16(40);
+    v1.Num32(8), v1.Text8(TNString("slRokVydani")), v1.Text8(TNString("Rok")), v1.Text8(TNString("h")),
+        v1.Num16(40);
     v1.Flag(false), v1.Flag(true), v1.Flag(true);
     TNSloupce c;
     ByteReader r1(v1.Data());

@@ -26,8 +26,9 @@ struct Vysledek {
 Vysledek Spust(const TempDir& d, const std::string& argumenty, const std::string* vstup = nullptr) {
     const std::string in = d / "stdin.txt", out = d / "stdout.txt", err = d / "stderr.txt";
     WriteFile(in, vstup ? *vstup : "");
-    const std::string prikaz = std::string("ASAN_OPTIONS=detect_leaks=0 '") + KATALIX_TOOL + "' " + argumenty +
-                               (vstup ? " < '" + in + "'" : " < /dev/null") + " > '" + out + "' 2> '" + err + "'";
+    const std::string prikaz = std::string("ASAN_OPTIONS=detect_leaks=0 '") + KATALIX_TOOL + "' " +
+                               argumenty + (vstup ? " < '" + in + "'" : " < /dev/null") + " > '" + out +
+                               "' 2> '" + err + "'";
     const int st = std::system(prikaz.c_str());
     Vysledek v;
     v.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -36,9 +37,13 @@ Vysledek Spust(const TempDir& d, const std::string& argumenty, const std::string
     return v;
 }
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
 
-TNString T(const char* u) { return TNString(Cz(u)); }
+TNString T(const char* u) {
+    return TNString(Cz(u));
+}
 
 // A catalogue where every stored field has a value of its own.
 void Napln(TNMediaList& k) {
@@ -46,11 +51,14 @@ void Napln(TNMediaList& k) {
     k.Jmeno = T("Eliška");
     k.Poznamka = T("řádek 1\r\nřádek 2");
     TNMediaItem& a = k.Zaznamy[k.Pridej(TypAudio)];
-    a.Kod = T("A-1"), a.Nazev = T("Píseň, \"první\"\r\nřádek"), a.PuvodniNazev = T("Song"), a.Interpret = T("Zpěvák");
+    a.Kod = T("A-1"), a.Nazev = T("Píseň, \"první\"\r\nřádek"), a.PuvodniNazev = T("Song"),
+    a.Interpret = T("Zpěvák");
     a.Barva.Nastav(1, 2, 3), a.DatumPorizeni.Nastav(9, 8, 2019), a.PorizovaciCena = 65535;
     a.DatumVydani.Nastav(7, 6, 2005), a.Jazyk = T("Česky"), a.ZemePuvodu = T("Česko"), a.Poznamka = T("pozn");
-    a.Popis = T("popis"), a.EAN = T("859"), a.Original = 2, a.RezervaFlag = true, a.PovolitOdeslaniNaInternet = false;
-    a.Hodnoceni = 90, a.RezervaCislo1 = 7, a.IDZaznamu = 4321, a.OdeslanoCas = 1700000000, a.RezervaCislo2 = -5;
+    a.Popis = T("popis"), a.EAN = T("859"), a.Original = 2, a.RezervaFlag = true,
+    a.PovolitOdeslaniNaInternet = false;
+    a.Hodnoceni = 90, a.RezervaCislo1 = 7, a.IDZaznamu = 4321, a.OdeslanoCas = 1700000000,
+    a.RezervaCislo2 = -5;
     a.MamShlednuto = true, a.Kategorie = {1, 999}, a.Keywords = {1}, a.Homepage = T("https://a");
     a.FanClubHomepage = T("https://f"), a.Umisteni = T("Police"), a.Pujcovne = 500, a.Smazano = true;
     a.NaSeznamuPrani = true, a.Vytvoreno.Nastav(1, 2, 2003, 4, 5, 6), a.Zmeneno.Nastav(2, 3, 2004, 5, 6, 7);
@@ -60,11 +68,13 @@ void Napln(TNMediaList& k) {
     m.Typ = 3, m.RezervaCislo1 = 4, m.RezervaCislo2 = 5, m.RezervaCislo3 = 6, m.Oznaceni = T("CD 1");
     m.Nazev = T("Disk"), m.Obsah = T("Obsah"), m.RezervaText = T("rt");
     auto& s = m.Stopy[m.Stopy.Pridej()];
-    s.Typ = 2, s.Cislo = 300, s.RezervaCislo = 1, s.DelkaMinuty = 4, s.DelkaSekundy = 59, s.Nazev = T("Stopa");
+    s.Typ = 2, s.Cislo = 300, s.RezervaCislo = 1, s.DelkaMinuty = 4, s.DelkaSekundy = 59,
+    s.Nazev = T("Stopa");
     s.Interpret = T("I"), s.Text = T("T"), s.Hudba = T("H"), s.Popis = T("P"), s.DatovyTok = 320000;
     s.VelikostSouboru = -1, s.Komprese = T("mp3");
     auto& o = a.Obaly[a.Obaly.Pridej()];
-    o.Soubor = T("img1.jpg"), o.Nahled = TNString(std::string("\xff\xd8\x00\x01\x80", 5)), o.Nazev = T("Obal");
+    o.Soubor = T("img1.jpg"), o.Nahled = TNString(std::string("\xff\xd8\x00\x01\x80", 5)),
+    o.Nazev = T("Obal");
     o.Poznamka = T("přední");
 
     TNMediaItem& v = k.Zaznamy[k.Pridej(TypVideo)];
@@ -80,7 +90,8 @@ void Napln(TNMediaList& k) {
     auto& vm = vi.Media[vi.Media.Pridej()];
     vm.Typ = 4, vm.Oznaceni = T("DVD"), vm.Nazev = T("n"), vm.Obsah = T("o"), vm.RezervaCislo3 = 9;
     auto& vs = vm.Stopy[vm.Stopy.Pridej()];
-    vs.Typ = 8, vs.Delka = 200, vs.Nazev = T("F"), vs.Popis = T("p"), vs.Komprese = T("mpeg2"), vs.DatovyTok = 9000;
+    vs.Typ = 8, vs.Delka = 200, vs.Nazev = T("F"), vs.Popis = T("p"), vs.Komprese = T("mpeg2"),
+    vs.DatovyTok = 9000;
     vs.KompreseZvuku = T("ac3"), vs.DatovyTokZvuku = 448, vs.VelikostSouboru = 4000000, vs.FormatObrazu = 2;
     vs.Rozliseni = T("720x576");
 
@@ -89,9 +100,12 @@ void Napln(TNMediaList& k) {
     auto& kn = *b.Kniha;
     kn.TypKnihy = 16, kn.WwwStrankyAutora = T("w"), kn.NarodnostAutora = T("česká");
     kn.DatumNarozeniAutora.Nastav(3, 3, 1950), kn.MistoNarozeniAutora = T("Brno"), kn.UdajeOAutorovi = T("U");
-    kn.Prekladatel = T("Pr"), kn.Ilustrator = T("Il"), kn.Nakladatelstvi = T("Na"), kn.WwwStrankyNakladatelstvi = T("Wn");
-    kn.ISBN = T("978"), kn.CisloVydani = 3, kn.DatumVydaniOriginalu.Nastav(4, 4, 1960), kn.FormatKnihy = T("A5");
-    kn.PocetStran = 999, kn.Desky = 1, kn.Vazba = 2, kn.Papir = 3, kn.PapirovaObalka = true, kn.Zalozka = true;
+    kn.Prekladatel = T("Pr"), kn.Ilustrator = T("Il"), kn.Nakladatelstvi = T("Na"),
+    kn.WwwStrankyNakladatelstvi = T("Wn");
+    kn.ISBN = T("978"), kn.CisloVydani = 3, kn.DatumVydaniOriginalu.Nastav(4, 4, 1960),
+    kn.FormatKnihy = T("A5");
+    kn.PocetStran = 999, kn.Desky = 1, kn.Vazba = 2, kn.Papir = 3, kn.PapirovaObalka = true,
+    kn.Zalozka = true;
     kn.VicesvazkovaKniha = true, kn.PocetSvazku = 2, kn.Obrazky = 4, kn.Barevna = true, kn.StavKnihy = 10;
     auto& c = kn.Kapitoly[kn.Kapitoly.Pridej()];
     c.Cislo = 1, c.OdStranky = 5, c.PocetStran = 20, c.Nazev = T("Úvod"), c.Popis = T("popis kapitoly");
@@ -107,7 +121,7 @@ void Napln(TNMediaList& k) {
 } // namespace
 
 class KatalixTool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat"); }
     TempDir d;
 };
@@ -115,9 +129,9 @@ protected:
 TEST_F(KatalixTool, HelpAndCommandLineErrors) {
     const Vysledek h = Spust(d, "--help");
     EXPECT_EQ(h.rc, 0);
-    for (const char* s : {"Usage: katalix-tool", "info FILE", "check [--password-stdin] FILE",
-                          "export --format json|csv", "convert [--password-stdin] IN OUT", "new [--samples] FILE",
-                          "Exit codes"})
+    for (const char* s :
+         {"Usage: katalix-tool", "info FILE", "check [--password-stdin] FILE", "export --format json|csv",
+          "convert [--password-stdin] IN OUT", "new [--samples] FILE", "Exit codes"})
         EXPECT_NE(h.out.find(s), std::string::npos) << s;
     struct Case {
         const char* args;
@@ -229,57 +243,152 @@ TEST_F(KatalixTool, JsonExportReproducesEveryStoredField) {
     // Every record field with the value written, by the names used in the code.
     const json& a = j["Zaznamy"][0];
     const json ocekavano = {
-        {"Id", 1}, {"Smazano", true}, {"NaSeznamuPrani", true}, {"Vytvoreno", "2003-02-01 04:05:06"},
-        {"Zmeneno", "2004-03-02 05:06:07"}, {"Typ", 1}, {"MamShlednuto", true}, {"Kod", "A-1"},
-        {"Barva", {{"Cervena", 1}, {"Zelena", 2}, {"Modra", 3}}}, {"Nazev", "Píseň, \"první\"\r\nřádek"},
-        {"PuvodniNazev", "Song"}, {"Interpret", "Zpěvák"}, {"DatumPorizeni", "2019-08-09"},
-        {"PorizovaciCena", 65535}, {"DatumVydani", "2005-06-07"}, {"Jazyk", "Česky"}, {"ZemePuvodu", "Česko"},
-        {"Poznamka", "pozn"}, {"Popis", "popis"}, {"EAN", "859"}, {"Original", 2}, {"RezervaFlag", true},
-        {"PovolitOdeslaniNaInternet", false}, {"Hodnoceni", 90}, {"RezervaCislo1", 7}, {"IDZaznamu", 4321},
-        {"OdeslanoCas", 1700000000}, {"RezervaCislo2", -5}, {"Kategorie", {1, 999}}, {"Keywords", {1}},
-        {"Pujceno", false}, {"Pujcovne", 500},
-        {"Obaly", {{{"Soubor", "img1.jpg"}, {"Nahled", "/9gAAYA="}, {"Nazev", "Obal"}, {"Poznamka", "přední"}}}},
-        {"Homepage", "https://a"}, {"FanClubHomepage", "https://f"}, {"Umisteni", "Police"},
+        {"Id", 1},
+        {"Smazano", true},
+        {"NaSeznamuPrani", true},
+        {"Vytvoreno", "2003-02-01 04:05:06"},
+        {"Zmeneno", "2004-03-02 05:06:07"},
+        {"Typ", 1},
+        {"MamShlednuto", true},
+        {"Kod", "A-1"},
+        {"Barva", {{"Cervena", 1}, {"Zelena", 2}, {"Modra", 3}}},
+        {"Nazev", "Píseň, \"první\"\r\nřádek"},
+        {"PuvodniNazev", "Song"},
+        {"Interpret", "Zpěvák"},
+        {"DatumPorizeni", "2019-08-09"},
+        {"PorizovaciCena", 65535},
+        {"DatumVydani", "2005-06-07"},
+        {"Jazyk", "Česky"},
+        {"ZemePuvodu", "Česko"},
+        {"Poznamka", "pozn"},
+        {"Popis", "popis"},
+        {"EAN", "859"},
+        {"Original", 2},
+        {"RezervaFlag", true},
+        {"PovolitOdeslaniNaInternet", false},
+        {"Hodnoceni", 90},
+        {"RezervaCislo1", 7},
+        {"IDZaznamu", 4321},
+        {"OdeslanoCas", 1700000000},
+        {"RezervaCislo2", -5},
+        {"Kategorie", {1, 999}},
+        {"Keywords", {1}},
+        {"Pujceno", false},
+        {"Pujcovne", 500},
+        {"Obaly",
+         {{{"Soubor", "img1.jpg"}, {"Nahled", "/9gAAYA="}, {"Nazev", "Obal"}, {"Poznamka", "přední"}}}},
+        {"Homepage", "https://a"},
+        {"FanClubHomepage", "https://f"},
+        {"Umisteni", "Police"},
         {"Audio",
-         {{"Vydavatel", "V"}, {"WwwStrankyVydavatele", "W"}, {"OSA", "O"}, {"OchranaProtiKopirovani", true},
-          {"RezervaText1", "r1"}, {"RezervaText2", "r2"},
+         {{"Vydavatel", "V"},
+          {"WwwStrankyVydavatele", "W"},
+          {"OSA", "O"},
+          {"OchranaProtiKopirovani", true},
+          {"RezervaText1", "r1"},
+          {"RezervaText2", "r2"},
           {"Media",
-           {{{"Typ", 3}, {"RezervaCislo1", 4}, {"RezervaCislo2", 5}, {"RezervaCislo3", 6}, {"Oznaceni", "CD 1"},
-             {"Nazev", "Disk"}, {"Obsah", "Obsah"}, {"RezervaText", "rt"},
+           {{{"Typ", 3},
+             {"RezervaCislo1", 4},
+             {"RezervaCislo2", 5},
+             {"RezervaCislo3", 6},
+             {"Oznaceni", "CD 1"},
+             {"Nazev", "Disk"},
+             {"Obsah", "Obsah"},
+             {"RezervaText", "rt"},
              {"Stopy",
-              {{{"Typ", 2}, {"Cislo", 300}, {"RezervaCislo", 1}, {"DelkaMinuty", 4}, {"DelkaSekundy", 59},
-                {"Nazev", "Stopa"}, {"Interpret", "I"}, {"Text", "T"}, {"Hudba", "H"}, {"Popis", "P"},
-                {"DatovyTok", 320000}, {"VelikostSouboru", -1}, {"Komprese", "mp3"}}}}}}}}}};
+              {{{"Typ", 2},
+                {"Cislo", 300},
+                {"RezervaCislo", 1},
+                {"DelkaMinuty", 4},
+                {"DelkaSekundy", 59},
+                {"Nazev", "Stopa"},
+                {"Interpret", "I"},
+                {"Text", "T"},
+                {"Hudba", "H"},
+                {"Popis", "P"},
+                {"DatovyTok", 320000},
+                {"VelikostSouboru", -1},
+                {"Komprese", "mp3"}}}}}}}}}};
     EXPECT_EQ(a, ocekavano) << a.dump(1);
 
     const json& vi = j["Zaznamy"][1];
     EXPECT_TRUE(vi["Pujceno"]);
     EXPECT_EQ(vi["IdPujcky"], 1);
-    const json video = {{"Distributor", "D"}, {"WwwStrankyDistributora", "WD"}, {"Producent", "P"}, {"Namet", "N"},
-                        {"Scenar", "S"}, {"Kamera", "K"}, {"Hudba", "H"}, {"Zvuk", "Z"}, {"OSA", "O"},
-                        {"WwwStrankyIMDB", "I"}, {"OchranaProtiKopirovani", true}, {"Delka", 123456},
-                        {"Barevny", false}, {"ObsahujeMenu", false}, {"NormaObrazu", 1}, {"FormatObrazu", 2},
-                        {"KvalitaObrazu", 3}, {"Regiony", {2}}, {"Zvuky", {1, 18}}, {"Titulky", {4}},
-                        {"Postavy", {{{"HlavniRole", true}, {"Herec", "Herec"}, {"Postava", "Role"}, {"TypPostavy", 5}}}},
-                        {"Media",
-                         {{{"Typ", 4}, {"RezervaCislo1", 0}, {"RezervaCislo2", 0}, {"RezervaCislo3", 9},
-                           {"Oznaceni", "DVD"}, {"Nazev", "n"}, {"Obsah", "o"},
-                           {"Stopy",
-                            {{{"Typ", 8}, {"Delka", 200}, {"Nazev", "F"}, {"Popis", "p"}, {"Komprese", "mpeg2"},
-                              {"DatovyTok", 9000}, {"KompreseZvuku", "ac3"}, {"DatovyTokZvuku", 448},
-                              {"VelikostSouboru", 4000000}, {"FormatObrazu", 2}, {"Rozliseni", "720x576"}}}}}}}};
+    const json video = {
+        {"Distributor", "D"},
+        {"WwwStrankyDistributora", "WD"},
+        {"Producent", "P"},
+        {"Namet", "N"},
+        {"Scenar", "S"},
+        {"Kamera", "K"},
+        {"Hudba", "H"},
+        {"Zvuk", "Z"},
+        {"OSA", "O"},
+        {"WwwStrankyIMDB", "I"},
+        {"OchranaProtiKopirovani", true},
+        {"Delka", 123456},
+        {"Barevny", false},
+        {"ObsahujeMenu", false},
+        {"NormaObrazu", 1},
+        {"FormatObrazu", 2},
+        {"KvalitaObrazu", 3},
+        {"Regiony", {2}},
+        {"Zvuky", {1, 18}},
+        {"Titulky", {4}},
+        {"Postavy", {{{"HlavniRole", true}, {"Herec", "Herec"}, {"Postava", "Role"}, {"TypPostavy", 5}}}},
+        {"Media",
+         {{{"Typ", 4},
+           {"RezervaCislo1", 0},
+           {"RezervaCislo2", 0},
+           {"RezervaCislo3", 9},
+           {"Oznaceni", "DVD"},
+           {"Nazev", "n"},
+           {"Obsah", "o"},
+           {"Stopy",
+            {{{"Typ", 8},
+              {"Delka", 200},
+              {"Nazev", "F"},
+              {"Popis", "p"},
+              {"Komprese", "mpeg2"},
+              {"DatovyTok", 9000},
+              {"KompreseZvuku", "ac3"},
+              {"DatovyTokZvuku", 448},
+              {"VelikostSouboru", 4000000},
+              {"FormatObrazu", 2},
+              {"Rozliseni", "720x576"}}}}}}}};
     EXPECT_EQ(vi["Video"], video) << vi["Video"].dump(1);
 
-    const json kniha = {{"TypKnihy", 16}, {"WwwStrankyAutora", "w"}, {"NarodnostAutora", "česká"},
-                        {"DatumNarozeniAutora", "1950-03-03"}, {"MistoNarozeniAutora", "Brno"},
-                        {"UdajeOAutorovi", "U"}, {"Prekladatel", "Pr"}, {"Ilustrator", "Il"},
-                        {"Nakladatelstvi", "Na"}, {"WwwStrankyNakladatelstvi", "Wn"}, {"ISBN", "978"},
-                        {"CisloVydani", 3}, {"DatumVydaniOriginalu", "1960-04-04"}, {"FormatKnihy", "A5"},
-                        {"PocetStran", 999}, {"Desky", 1}, {"Vazba", 2}, {"Papir", 3}, {"PapirovaObalka", true},
-                        {"Zalozka", true}, {"VicesvazkovaKniha", true}, {"PocetSvazku", 2}, {"Obrazky", 4},
-                        {"Barevna", true}, {"StavKnihy", 10},
+    const json kniha = {{"TypKnihy", 16},
+                        {"WwwStrankyAutora", "w"},
+                        {"NarodnostAutora", "česká"},
+                        {"DatumNarozeniAutora", "1950-03-03"},
+                        {"MistoNarozeniAutora", "Brno"},
+                        {"UdajeOAutorovi", "U"},
+                        {"Prekladatel", "Pr"},
+                        {"Ilustrator", "Il"},
+                        {"Nakladatelstvi", "Na"},
+                        {"WwwStrankyNakladatelstvi", "Wn"},
+                        {"ISBN", "978"},
+                        {"CisloVydani", 3},
+                        {"DatumVydaniOriginalu", "1960-04-04"},
+                        {"FormatKnihy", "A5"},
+                        {"PocetStran", 999},
+                        {"Desky", 1},
+                        {"Vazba", 2},
+                        {"Papir", 3},
+                        {"PapirovaObalka", true},
+                        {"Zalozka", true},
+                        {"VicesvazkovaKniha", true},
+                        {"PocetSvazku", 2},
+                        {"Obrazky", 4},
+                        {"Barevna", true},
+                        {"StavKnihy", 10},
                         {"Kapitoly",
-                         {{{"Cislo", 1}, {"OdStranky", 5}, {"PocetStran", 20}, {"Nazev", "Úvod"},
+                         {{{"Cislo", 1},
+                           {"OdStranky", 5},
+                           {"PocetStran", 20},
+                           {"Nazev", "Úvod"},
                            {"Popis", "popis kapitoly"}}}}};
     EXPECT_EQ(j["Zaznamy"][2]["Kniha"], kniha) << j["Zaznamy"][2]["Kniha"].dump(1);
 }
@@ -297,17 +406,21 @@ TEST_F(KatalixTool, CsvExportQuotesAndNamesCodeListItems) {
     // Category 1 by its name; the missing identifier 999 is left out.
     int32_t i1 = k.Kategorie.IndexPodleId(1);
     const std::string radekCely = v.out.substr(r1, v.out.find("\r\n2,") - r1);
-    EXPECT_NE(radekCely.find("," + DoUtf8(k.Kategorie[i1].Nazev.View()) + ",léto"), std::string::npos) << radekCely;
+    EXPECT_NE(radekCely.find("," + DoUtf8(k.Kategorie[i1].Nazev.View()) + ",léto"), std::string::npos)
+        << radekCely;
     // Three records, header, CRLF endings.
     size_t radku = 0;
-    for (size_t p = v.out.find("\r\n"); p != std::string::npos; p = v.out.find("\r\n", p + 2)) ++radku;
+    for (size_t p = v.out.find("\r\n"); p != std::string::npos; p = v.out.find("\r\n", p + 2))
+        ++radku;
     EXPECT_EQ(radku, 5u); // header + 3 rows + the CRLF inside the quoted title
 }
 
 TEST_F(KatalixTool, ConvertWritesTheCurrentVersion) {
     const std::string heslo = "tajne1\n";
     const std::string out = d / "v2.dtb";
-    Vysledek v = Spust(d, "convert --password-stdin " + Q(std::string(KATALIX_FIXTURES) + "/media_v1.dtb") + " " + Q(out), &heslo);
+    Vysledek v = Spust(
+        d, "convert --password-stdin " + Q(std::string(KATALIX_FIXTURES) + "/media_v1.dtb") + " " + Q(out),
+        &heslo);
     ASSERT_EQ(v.rc, 0) << v.err;
     TNMediaList k;
     ASSERT_EQ(k.NactiSoubor(out, "tajne1"), VysledekOtevreni::Ok);
