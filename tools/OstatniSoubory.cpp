@@ -8,7 +8,7 @@
 #include "core/setup/Ochrana.h"
 #include "core/setup/TNSetup.h"
 #include "core/text/Cp1250.h"
-#include "core/users/Heslo.h"
+#include "core/setup/Heslo.h"
 #include "core/users/TNUzivatele.h"
 
 using json = nlohmann::ordered_json;

@@ -1,7 +1,5 @@
 #include "core/media/TNMediaList.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +9,7 @@
 #include "core/io/Soubor.h"
 #include "core/media/Jpeg.h"
 #include "core/seam/Seam.h"
+#include "core/setup/Heslo.h"
 #include "core/text/Cp1250.h"
 
 namespace fs = std::filesystem;
@@ -18,36 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 // The second number of the catalogue file header: the application's number.
 constexpr uint16_t kIdAplikace = 4;
-// Argon2id verifier: "$" + salt hex + hash hex.
-constexpr size_t kSul = 16;
-constexpr size_t kHash = 32;
-
-bool InitSodium() {
-    static const bool ok = sodium_init() >= 0;
-    return ok;
-}
-
-std::string Hex(const unsigned char* p, size_t n) {
-    std::string s(n * 2 + 1, '\0');
-    sodium_bin2hex(s.data(), s.size(), p, n);
-    s.pop_back();
-    return s;
-}
-
-bool Odvod(std::string_view heslo, const unsigned char* sul, unsigned char* hash) {
-    return InitSodium() &&
-           crypto_pwhash(hash, kHash, heslo.data(), heslo.size(), sul, crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                         crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) == 0;
-}
-
-std::string Overovac(std::string_view heslo) {
-    unsigned char sul[kSul], hash[kHash];
-    if (!InitSodium()) return {};
-    randombytes_buf(sul, kSul);
-    if (!Odvod(heslo, sul, hash)) return {};
-    return "$" + Hex(sul, kSul) + Hex(hash, kHash);
-}
-
 } // namespace
 
 // ---- the catalogue object ----
@@ -143,17 +112,7 @@ void TNMediaList::VychoziSloupce(int32_t zobrazeni) {
 
 bool TNMediaList::OverHeslo(std::string_view zadane) const {
     if (!ChranitHeslem || Heslo.Prazdny()) return true;
-    const std::string_view h = Heslo.View();
-    if (h.front() != '$') return h == zadane; // a plain value from an older file
-    unsigned char sul[kSul], ulozeny[kHash], spocteny[kHash];
-    size_t n1 = 0, n2 = 0;
-    if (h.size() != 1 + 2 * (kSul + kHash) || !InitSodium() ||
-        sodium_hex2bin(sul, kSul, h.data() + 1, 2 * kSul, nullptr, &n1, nullptr) != 0 || n1 != kSul ||
-        sodium_hex2bin(ulozeny, kHash, h.data() + 1 + 2 * kSul, 2 * kHash, nullptr, &n2, nullptr) != 0 ||
-        n2 != kHash)
-        return false;
-    if (!Odvod(zadane, sul, spocteny)) return false;
-    return sodium_memcmp(ulozeny, spocteny, kHash) == 0;
+    return heslo::Over(Heslo.View(), zadane);
 }
 
 bool TNMediaList::NastavHeslo(std::string_view heslo) {
@@ -161,7 +120,7 @@ bool TNMediaList::NastavHeslo(std::string_view heslo) {
         Heslo.Vymaz();
         return true;
     }
-    const std::string v = Overovac(heslo);
+    const std::string v = heslo::VytvorOverovac(heslo);
     if (v.empty()) return false;
     Heslo.Nastav(v);
     return true;
@@ -330,7 +289,7 @@ bool TNMediaList::UlozSoubor(const std::string& cesta) {
     TNString heslo = Heslo;
     // A plain password from an older file is replaced by a verifier now.
     if (ChranitHeslem && !Heslo.Prazdny() && Heslo[0] != '$') {
-        const std::string v = Overovac(Heslo.View());
+        const std::string v = heslo::VytvorOverovac(Heslo.View());
         if (v.empty()) return false;
         heslo.Nastav(v);
     }

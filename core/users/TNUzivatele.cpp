@@ -8,7 +8,7 @@
 #include "core/io/Soubor.h"
 #include "core/seam/Seam.h"
 #include "core/text/Cp1250.h"
-#include "core/users/Heslo.h"
+#include "core/setup/Heslo.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include "core/io/Kodovani.h"
 #include "core/io/Soubor.h"
-#include "core/users/Heslo.h"
+#include "core/setup/Heslo.h"
 #include "core/users/TNUzivatele.h"
 #include "support/Recorder.h"
 #include "support/TestSupport.h"

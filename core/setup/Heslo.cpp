@@ -1,4 +1,4 @@
-#include "core/users/Heslo.h"
+#include "core/setup/Heslo.h"
 
 #include <sodium.h>
 
