@@ -34,14 +34,11 @@ bool ZapisVse(int fd, std::string_view data) {
     }
     return limit == data.size();
 }
-} // namespace
 
-void testhook::SelhatPoBajtech(std::optional<uint64_t> n) { g_selhatPo = n ? int64_t(*n) : -1; }
-
-VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out, uint64_t maxVelikost) {
-    const int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens a regular file for reading and checks its size; a folder or device is not a file.
+VysledekCteni OtevriKCteni(const std::string& cesta, uint64_t maxVelikost, int& fd, struct stat& st) {
+    fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return VysledekCteni::NelzeOtevrit;
-    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return VysledekCteni::NelzeOtevrit;
@@ -50,6 +47,16 @@ VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out, uint64
         ::close(fd);
         return VysledekCteni::PrilisVelky;
     }
+    return VysledekCteni::Ok;
+}
+} // namespace
+
+void testhook::SelhatPoBajtech(std::optional<uint64_t> n) { g_selhatPo = n ? int64_t(*n) : -1; }
+
+VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out, uint64_t maxVelikost) {
+    int fd = -1;
+    struct stat st{};
+    if (const auto v = OtevriKCteni(cesta, maxVelikost, fd, st); v != VysledekCteni::Ok) return v;
     std::string data;
     data.reserve(size_t(st.st_size));
     char buf[65536];
@@ -121,17 +128,9 @@ VysledekCteni ObrazSouboru::Nacti(const std::string& cesta, uint64_t maxVelikost
     if (p_) ::munmap(p_, mapa_);
     p_ = nullptr;
     n_ = mapa_ = uvolneno_ = 0;
-    const int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return VysledekCteni::NelzeOtevrit;
+    int fd = -1;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return VysledekCteni::NelzeOtevrit;
-    }
-    if (uint64_t(st.st_size) > maxVelikost) {
-        ::close(fd);
-        return VysledekCteni::PrilisVelky;
-    }
+    if (const auto v = OtevriKCteni(cesta, maxVelikost, fd, st); v != VysledekCteni::Ok) return v;
     const size_t velikost = size_t(st.st_size);
     if (velikost > 0) {
         // Anonymous memory: pages given back read as zeros, never as a fault.

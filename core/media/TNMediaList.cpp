@@ -533,6 +533,21 @@ Nahled Zmensi(std::string_view jpegData, int32_t box, TNObrazek& out) {
     out.Jpeg = std::move(data);
     return Nahled::Ok;
 }
+
+// Shrinks a picture for a box; a picture that is no JPEG or needs too much memory is reported.
+bool ZmensiSeZpravou(std::string_view data, int32_t box, TNObrazek& o) {
+    switch (Zmensi(data, box, o)) {
+    case Nahled::NeniJpeg:
+        ZpravaNeniJpeg();
+        return false;
+    case Nahled::Pamet:
+        ZpravaNedostatekPameti();
+        return false;
+    case Nahled::Ok:
+        break;
+    }
+    return true;
+}
 } // namespace
 
 bool TNMediaList::VytvorNahled(TNMediaObal& obal, int32_t box) {
@@ -548,16 +563,7 @@ bool TNMediaList::VytvorNahled(TNMediaObal& obal, int32_t box) {
         return false;
     }
     TNObrazek o;
-    switch (Zmensi(data, box, o)) {
-    case Nahled::NeniJpeg:
-        ZpravaNeniJpeg();
-        return false;
-    case Nahled::Pamet:
-        ZpravaNedostatekPameti();
-        return false;
-    case Nahled::Ok:
-        break;
-    }
+    if (!ZmensiSeZpravou(data, box, o)) return false;
     if (!obal.Nahled.Nastav(o.Jpeg)) {
         ZpravaNedostatekPameti();
         return false;
@@ -615,16 +621,7 @@ bool NahledProZobrazeni(TNMediaObal& obal, int32_t box) {
     cil = TNObrazek();
     if (obal.Nahled.Prazdny()) return false;
     TNObrazek o;
-    switch (Zmensi(obal.Nahled.View(), box, o)) {
-    case Nahled::NeniJpeg:
-        ZpravaNeniJpeg();
-        return false;
-    case Nahled::Pamet:
-        ZpravaNedostatekPameti();
-        return false;
-    case Nahled::Ok:
-        break;
-    }
+    if (!ZmensiSeZpravou(obal.Nahled.View(), box, o)) return false;
     cil = std::move(o);
     return true;
 }
