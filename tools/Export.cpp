@@ -136,6 +136,18 @@ json VideoStopa(const TNMediaVideoStopa& s) {
                 {"Rozliseni", U(s.Rozliseni)}};
 }
 
+// The fields that audio and video media share.
+template <class M>
+json Medium(const M& m) {
+    return json{{"Typ", m.Typ},
+                {"RezervaCislo1", m.RezervaCislo1},
+                {"RezervaCislo2", m.RezervaCislo2},
+                {"RezervaCislo3", m.RezervaCislo3},
+                {"Oznaceni", U(m.Oznaceni)},
+                {"Nazev", U(m.Nazev)},
+                {"Obsah", U(m.Obsah)}};
+}
+
 json Audio(const TNMediaAudio& a) {
     return json{{"Vydavatel", U(a.Vydavatel)},
                 {"WwwStrankyVydavatele", U(a.WwwStrankyVydavatele)},
@@ -144,15 +156,10 @@ json Audio(const TNMediaAudio& a) {
                 {"RezervaText1", U(a.RezervaText1)},
                 {"RezervaText2", U(a.RezervaText2)},
                 {"Media", Pole(a.Media, [](const TNMediaAudioMedium& m) {
-                     return json{{"Typ", m.Typ},
-                                 {"RezervaCislo1", m.RezervaCislo1},
-                                 {"RezervaCislo2", m.RezervaCislo2},
-                                 {"RezervaCislo3", m.RezervaCislo3},
-                                 {"Oznaceni", U(m.Oznaceni)},
-                                 {"Nazev", U(m.Nazev)},
-                                 {"Obsah", U(m.Obsah)},
-                                 {"RezervaText", U(m.RezervaText)},
-                                 {"Stopy", Pole(m.Stopy, AudioStopa)}};
+                     json j = Medium(m);
+                     j["RezervaText"] = U(m.RezervaText);
+                     j["Stopy"] = Pole(m.Stopy, AudioStopa);
+                     return j;
                  })}};
 }
 
@@ -185,14 +192,9 @@ json Video(const TNMediaVideo& v) {
                                                  {"TypPostavy", p.TypPostavy}};
                                  })},
                 {"Media", Pole(v.Media, [](const TNMediaVideoMedium& m) {
-                     return json{{"Typ", m.Typ},
-                                 {"RezervaCislo1", m.RezervaCislo1},
-                                 {"RezervaCislo2", m.RezervaCislo2},
-                                 {"RezervaCislo3", m.RezervaCislo3},
-                                 {"Oznaceni", U(m.Oznaceni)},
-                                 {"Nazev", U(m.Nazev)},
-                                 {"Obsah", U(m.Obsah)},
-                                 {"Stopy", Pole(m.Stopy, VideoStopa)}};
+                     json j = Medium(m);
+                     j["Stopy"] = Pole(m.Stopy, VideoStopa);
+                     return j;
                  })}};
 }
 
