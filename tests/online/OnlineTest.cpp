@@ -194,10 +194,13 @@ TEST_F(OnlineTest, UploadsOfEveryTypeStoreExactlyWhatWasSent) {
                           0),
               0u)
         << dotaz;
-    EXPECT_NE(dotaz.find("&Typ=2&Nazev=Pel%ED%9Aky&PuvodniNazev=&Interpret=Jan+H%F8ebejk&DatumVydaniDen=1&"
-                         "DatumVydaniMesic=1&DatumVydaniRok=0&Jazyk=&ZemePuvodu=&Poznamka=&Popis=&Homepage=&"
-                         "FanClubHomepage=&Kategorie=Blues%3BCountry%3B&Keywords=&Distributor="),
-              std::string::npos)
+    EXPECT_NE(
+        dotaz.find("&Typ=2&Nazev=Pel%ED%9Aky&PuvodniNazev=&Interpret=Jan+H%F8ebejk&DatumVydaniDen=1&"
+                   "DatumVydaniMesic=1&DatumVydaniRok=0&Jazyk=&ZemePuvodu=&Poznamka=&Popis=&Homepage=&"
+                   "FanClubHomepage=&Kategorie=" +
+                   KodujUrl(media().Kategorie[0].Nazev.Str() + ";" + media().Kategorie[1].Nazev.Str() + ";") +
+                   "&Keywords=&Distributor="),
+        std::string::npos)
         << dotaz;
     EXPECT_NE(dotaz.find("&WwwStrankyIMDB=&Delka=116&Barevny=1"), std::string::npos) << dotaz;
     EXPECT_EQ(dotaz.find("&Vydavatel="), std::string::npos);
