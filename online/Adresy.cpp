@@ -6,9 +6,10 @@
 
 namespace {
 std::mutex zamek;
+// Never destroyed: a thread may still ask for it while the process ends.
 std::string& Adresa() {
-    static std::string a(ZakladniAdresa());
-    return a;
+    static std::string* a = new std::string(ZakladniAdresa());
+    return *a;
 }
 } // namespace
 

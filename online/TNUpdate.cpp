@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex zamekKlice;
+// Never destroyed: the update thread may still read it while the process ends.
 std::string& Klic() {
-    static std::string k = KATALIX_UPDATE_PUBLIC_KEY;
-    return k;
+    static std::string* k = new std::string(KATALIX_UPDATE_PUBLIC_KEY);
+    return *k;
 }
 
 // A name from the server: letters, digits, ".", "_", "-"; never "." or "..".

@@ -285,6 +285,16 @@ TfrmMain::TfrmMain(bool spustit) {
 
 TfrmMain::~TfrmMain() {
     if (hledani_) hledani_->Ukonci();
+    // No thread outlives the window, also one destroyed without its close (their hand-overs go
+    // through this window's dispatcher).
+    if (G().Online || G().Aktualizace || G().Zvuk) {
+        PrerusitSit() = true;
+        G().UkonciVlakna();
+        G().Online.reset();
+        G().Aktualizace.reset();
+        G().Zvuk.reset();
+        PrerusitSit() = false;
+    }
     seam::NastavHlavniOkno(predchoziOkno_);
     if (TZasobnikDialogu::Globalni().HlavniOkno == this) TZasobnikDialogu::Globalni().HlavniOkno = nullptr;
 }
