@@ -15,7 +15,9 @@
 
 namespace fs = std::filesystem;
 
-std::string_view ZakladniAdresa() { return KATALIX_SERVER_URL; }
+std::string_view ZakladniAdresa() {
+    return KATALIX_SERVER_URL;
+}
 
 TNCommon& TNCommon::Globalni() {
     static TNCommon c;
@@ -30,6 +32,7 @@ const std::string& TNCommon::NastavSlozkuProgramu() {
 void TNCommon::NastavSlozkuProgramuProTesty(std::string slozka) {
     if (!slozka.empty() && slozka.back() != '/') slozka += '/';
     slozkaProgramu_ = std::move(slozka);
+    kolaceOznamena_ = false;
 }
 
 static void ZajistiSlozku(const std::string& s) {
@@ -70,7 +73,7 @@ std::string TNCommon::NastavDatovouSlozku(bool jenUsers, bool nacistUzivatele) {
 bool TNCommon::SouborExistuje(const std::string& soubor) {
     FILE* f = std::fopen(soubor.c_str(), "rb");
     if (!f) return false;
-    struct stat st{};
+    struct stat st {};
     const bool ok = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     velikost_ = ok ? int64_t(st.st_size) : 0;
     std::fclose(f);
@@ -111,7 +114,8 @@ std::string TNCommon::DocasnySoubor(std::string_view zaklad) {
     std::error_code ec;
     fs::create_directory(temp, ec);
     if (!fs::is_directory(temp, ec))
-        seam::Chyba(ZUtf8("Nepodařilo se vytvořit dočasnou složku!\nProgram pravděpodobně nebude pracovat správně."));
+        seam::Chyba(
+            ZUtf8("Nepodařilo se vytvořit dočasnou složku!\nProgram pravděpodobně nebude pracovat správně."));
     timeval tv{};
     gettimeofday(&tv, nullptr);
     std::tm tm{};
@@ -145,4 +149,31 @@ void TNCommon::NactiReferenta() {
         if (buf[i] >= '0' && buf[i] <= '9') Referent += buf[i];
 }
 
-bool TNCommon::NactiKolaci() { return TNKolace::Globalni().Nacti(NastavSlozkuProgramu() + "znaky.dat"); }
+bool TNCommon::NactiKolaci() {
+    std::string data;
+    bool ok = NactiCelySoubor(NastavSlozkuProgramu() + "znaky.dat", data, TNKolace::kVelikostSouboru + 1) ==
+                  VysledekCteni::Ok &&
+              data.size() == size_t(TNKolace::kVelikostSouboru);
+    if (ok) {
+        bool je[256] = {};
+        for (size_t i = 0; i < size_t(TNKolace::kPouzitych); ++i)
+            je[uint8_t(data[i])] = true;
+        for (int c = 1; c < 256 && ok; ++c)
+            ok = je[c];
+    }
+    if (!ok) {
+        data.resize(256);
+        for (int c = 0; c < 256; ++c)
+            data[size_t(c)] = char(c);
+    }
+    TNKolace::Globalni().NastavTabulku(data);
+    return ok;
+}
+
+void TNCommon::NactiKolaciPriStartu() {
+    if (NactiKolaci() || kolaceOznamena_) return;
+    kolaceOznamena_ = true;
+    seam::Okna().Zprava(ZUtf8("Soubor znaky.dat ve složce programu chybí nebo je poškozen.\nTexty se nebudou "
+                              "řadit podle české abecedy.\nPřeinstalujte prosím program."),
+                        ZUtf8("Upozornění"), seam::Ikona::Varovani, seam::Tlacitka::Ok);
+}

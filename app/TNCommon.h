@@ -12,7 +12,7 @@
 #include "core/types/TNString.h"
 
 class TNCommon {
-public:
+  public:
     // The folder of the executable; tests inject their own.
     const std::string& NastavSlozkuProgramu();
     void NastavSlozkuProgramuProTesty(std::string slozka);
@@ -37,7 +37,8 @@ public:
     // a path starting with '?' stands for the base itself.
     bool VytvorSlozky(const std::string& zaklad, std::string_view cesta);
     std::string DocasnySoubor(std::string_view zaklad);
-    // Adds the referral code when asked; opens only http:, https: and mailto: addresses.
+    // Adds the referral code when asked; opens only web addresses (http:, https:, or no scheme,
+    // which is taken as http:).
     bool OtevriWebovouStranku(std::string adresa, bool referent);
     int PorovnejTexty(const TNString& a, const TNString& b) const;
 
@@ -45,8 +46,12 @@ public:
     void NactiReferenta();
     std::string Referent;
 
-    // Loads the collation table "znaky.dat" from the program folder.
+    // Loads the collation table "znaky.dat" from the program folder. A missing or damaged table
+    // (not 327 bytes, or a byte value 1-255 missing from its sort part) gives false, and every
+    // text then sorts by its byte values: a total order, never the order of lengths.
     bool NactiKolaci();
+    // The start's step: loads the table and tells the user once per program folder when it cannot.
+    void NactiKolaciPriStartu();
 
     // Input checks of typed texts (windows-1250). Each shows its own message and asks the
     // windows to focus the offending control (named by its object name) when it fails.
@@ -59,14 +64,17 @@ public:
     static bool ZkontrolujHeslo(const TNString& text, std::string_view ovladac);
     static bool ZkontrolujNoveHeslo(const TNString& text, std::string_view ovladac, const TNString& opakovani,
                                     std::string_view ovladacOpakovani);
-    static bool ZkontrolujHesloAOpakovani(const TNString& text, std::string_view ovladac, const TNString& opakovani,
-                                          std::string_view ovladacOpakovani);
+    static bool ZkontrolujHesloAOpakovani(const TNString& text, std::string_view ovladac,
+                                          const TNString& opakovani, std::string_view ovladacOpakovani);
 
     static TNCommon& Globalni();
 
-private:
+  private:
     std::string slozkaProgramu_;
     int64_t velikost_ = 0;
+    bool kolaceOznamena_ = false;
 };
 
-int32_t inline CisloZTextu(const TNString& t) { return CisloZTextu(t.View()); }
+int32_t inline CisloZTextu(const TNString& t) {
+    return CisloZTextu(t.View());
+}

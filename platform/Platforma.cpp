@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/text/Cp1250.h"
+
 namespace platforma {
 
 std::string SlozkaSpustitelneho() {
@@ -22,20 +24,66 @@ static std::string XdgSlozka(const char* promenna, const char* vychozi) {
     return {};
 }
 
-std::string SlozkaAplikacnichDat() { return XdgSlozka("XDG_DATA_HOME", "/.local/share"); }
-std::string SlozkaKonfigurace() { return XdgSlozka("XDG_CONFIG_HOME", "/.config"); }
-
-bool JeBezpecnaAdresa(const std::string& adresa) {
-    const QUrl url(QString::fromStdString(adresa), QUrl::StrictMode);
-    if (!url.isValid()) return false;
-    const QString s = url.scheme().toLower();
-    if (s == "mailto") return true;
-    return (s == "http" || s == "https") && !url.host().isEmpty();
+std::string SlozkaAplikacnichDat() {
+    return XdgSlozka("XDG_DATA_HOME", "/.local/share");
+}
+std::string SlozkaKonfigurace() {
+    return XdgSlozka("XDG_CONFIG_HOME", "/.config");
 }
 
-bool OtevriAdresu(const std::string& adresa) {
-    if (!JeBezpecnaAdresa(adresa)) return false;
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(adresa)));
+namespace {
+
+bool ZnakSchematu(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
+}
+
+// The scheme in lower case, or empty when the text has none ("www.example.cz:8080/" has a port).
+std::string Schema(std::string_view a) {
+    const size_t d = a.find(':');
+    if (d == std::string_view::npos || d == 0) return {};
+    const char prvni = a[0];
+    if (!((prvni >= 'a' && prvni <= 'z') || (prvni >= 'A' && prvni <= 'Z'))) return {};
+    for (size_t i = 0; i < d; ++i)
+        if (!ZnakSchematu(a[i])) return {};
+    if (d + 1 < a.size() && a[d + 1] >= '0' && a[d + 1] <= '9') return {};
+    std::string s(a.substr(0, d));
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+QUrl Url(std::string_view adresaCp1250, bool email) {
+    std::string a = DoUtf8(adresaCp1250);
+    while (!a.empty() && static_cast<unsigned char>(a.front()) <= ' ')
+        a.erase(a.begin());
+    while (!a.empty() && static_cast<unsigned char>(a.back()) <= ' ')
+        a.pop_back();
+    if (a.empty()) return {};
+    const std::string schema = Schema(a);
+    if (schema.empty())
+        a = (a.rfind("//", 0) == 0 ? "http:" : "http://") + a;
+    else if (schema != "http" && schema != "https" && !(email && schema == "mailto"))
+        return {};
+    const QUrl url(QString::fromUtf8(a.data(), qsizetype(a.size())), QUrl::TolerantMode);
+    if (!url.isValid()) return {};
+    const QString s = url.scheme().toLower();
+    if (s == QLatin1String("mailto")) return email ? url : QUrl();
+    if ((s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty()) return {};
+    return url;
+}
+
+} // namespace
+
+std::string AdresaKOtevreni(std::string_view adresaCp1250, bool email) {
+    const QUrl url = Url(adresaCp1250, email);
+    return url.isEmpty() ? std::string() : url.toEncoded().toStdString();
+}
+
+bool OtevriAdresu(std::string_view adresaCp1250, bool email) {
+    const QUrl url = Url(adresaCp1250, email);
+    if (url.isEmpty()) return false;
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace platforma

@@ -2,6 +2,7 @@
 // What the operating system provides, behind plain C++ (no Qt in the interface).
 
 #include <string>
+#include <string_view>
 
 namespace platforma {
 
@@ -12,9 +13,12 @@ std::string SlozkaSpustitelneho();
 std::string SlozkaAplikacnichDat();
 // The per-user configuration folder ($XDG_CONFIG_HOME, default ~/.config).
 std::string SlozkaKonfigurace();
-// Opens an address in the user's browser or mail program; only http:, https: and mailto:.
-bool OtevriAdresu(const std::string& adresaUtf8);
-// Whether the address is one we may hand to the system.
-bool JeBezpecnaAdresa(const std::string& adresaUtf8);
+
+// The address as the browser gets it (UTF-8, encoded), from windows-1250 bytes: an address
+// without a scheme is a web address ("www.example.cz" -> "http://www.example.cz"); only http:
+// and https: with a host are opened, and mailto: only when `email` is set; empty when refused.
+std::string AdresaKOtevreni(std::string_view adresaCp1250, bool email = false);
+// Opens the address in the user's browser (or mail program) by the rule above.
+bool OtevriAdresu(std::string_view adresaCp1250, bool email = false);
 
 } // namespace platforma

@@ -2,11 +2,28 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 #include "ui/Text.h"
+#include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
+
+void NastavAplikaci() {
+    QApplication::setApplicationName(QStringLiteral("Katalix"));
+    // Set, even empty: an unset display name falls back to the application name.
+    QApplication::setApplicationDisplayName(QString());
+    // The program speaks Czech whatever the system's language: the file dialogs and the standard
+    // buttons too. Without the translations installed they stay English; nothing else changes.
+    auto* preklad = new QTranslator(qApp);
+    if (preklad->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(preklad);
+    else
+        delete preklad;
+    vzhled::NastavStyl();
+}
 
 TOknaQt::TOknaQt() {
     predchozi_ = seam::NastavOkna(this);
@@ -52,21 +69,22 @@ seam::Odpoved TOknaQt::Zprava(std::string_view text, std::string_view titulek, s
     QPushButton* ne = nullptr;
     QPushButton* zrusit = nullptr;
     switch (tlacitka) {
+    // The accelerators answer a plain letter in a message box (A, N, S), as the user expects.
     case seam::Tlacitka::Ok:
         ok = box.addButton(U("OK"), QMessageBox::AcceptRole);
         break;
     case seam::Tlacitka::OkZrusit:
         ok = box.addButton(U("OK"), QMessageBox::AcceptRole);
-        zrusit = box.addButton(U("Storno"), QMessageBox::RejectRole);
+        zrusit = box.addButton(U("&Storno"), QMessageBox::RejectRole);
         break;
     case seam::Tlacitka::AnoNe:
-        ano = box.addButton(U("Ano"), QMessageBox::YesRole);
-        ne = box.addButton(U("Ne"), QMessageBox::NoRole);
+        ano = box.addButton(U("&Ano"), QMessageBox::YesRole);
+        ne = box.addButton(U("&Ne"), QMessageBox::NoRole);
         break;
     case seam::Tlacitka::AnoNeZrusit:
-        ano = box.addButton(U("Ano"), QMessageBox::YesRole);
-        ne = box.addButton(U("Ne"), QMessageBox::NoRole);
-        zrusit = box.addButton(U("Storno"), QMessageBox::RejectRole);
+        ano = box.addButton(U("&Ano"), QMessageBox::YesRole);
+        ne = box.addButton(U("&Ne"), QMessageBox::NoRole);
+        zrusit = box.addButton(U("&Storno"), QMessageBox::RejectRole);
         break;
     }
     if (zrusit)

@@ -27,5 +27,10 @@ class TOknaQt : public seam::IOkna {
     int kurzor_ = 0;
 };
 
+// The application-wide part of the program's start: its name without a display name (the window
+// system would append it to every caption), Qt's own Czech texts for the standard dialogs, and
+// the style. The program and the widget tests both start through it.
+void NastavAplikaci();
+
 // The window a message or a dialog belongs to: the topmost modal dialog, else the active window.
 QWidget* HorniOkno();

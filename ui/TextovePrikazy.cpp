@@ -17,6 +17,7 @@
 
 #include "app/TNCommon.h"
 #include "core/seam/Seam.h"
+#include "platform/Platforma.h"
 #include "ui/Text.h"
 
 OtevriAdresuFn& OtevriAdresuHook() {
@@ -27,13 +28,7 @@ OtevriAdresuFn& OtevriAdresuHook() {
 }
 
 bool JeWebovaAdresa(std::string_view a) {
-    auto zacina = [&](std::string_view p) {
-        if (a.size() <= p.size()) return false;
-        for (size_t i = 0; i < p.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != p[i]) return false;
-        return true;
-    };
-    return zacina("http://") || zacina("https://");
+    return !platforma::AdresaKOtevreni(a).empty();
 }
 
 bool OtevriWebovouAdresu(const std::string& adresa, bool referent) {

@@ -31,13 +31,14 @@ bool JeTextovyOvladac(const QWidget* w);
 // and lets its edit boxes take only what windows-1250 holds: what the user sees is what is stored.
 QMenu* NastavTextovePopupMenu(QWidget* okno);
 
-// Opens a web address; replaced by tests. By default TNCommon's opener (http:, https:, mailto:).
+// Opens a web address; replaced by tests. By default TNCommon's opener (http:, https:; an address
+// without a scheme is taken as http:).
 using OtevriAdresuFn = std::function<bool(const std::string& adresa, bool referent)>;
 OtevriAdresuFn& OtevriAdresuHook();
 inline bool OtevriAdresu(const std::string& adresa, bool referent) {
     return OtevriAdresuHook()(adresa, referent);
 }
 // Addresses that come from data or from the server (news, home page, record links): opened only
-// when they are http: or https: web addresses; false otherwise.
+// when they are web addresses by the platform's rule ("www.example.cz" is one); false otherwise.
 bool JeWebovaAdresa(std::string_view adresa);
 bool OtevriWebovouAdresu(const std::string& adresa, bool referent);

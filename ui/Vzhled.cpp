@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace vzhled {
 
@@ -31,9 +33,52 @@ void NastavPisma() {
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
+namespace {
+
+// Fusion draws the focus mark only after the user pressed a key in the window; a control that has
+// the focus shows it from the start, as the user expects of a dialog's first button.
+class TStylFokusu : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* o, QPainter* p,
+                       const QWidget* w = nullptr) const override {
+        SFokusem f(o);
+        QProxyStyle::drawPrimitive(pe, o, p, w);
+    }
+    void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p,
+                     const QWidget* w = nullptr) const override {
+        SFokusem f(o);
+        QProxyStyle::drawControl(ce, o, p, w);
+    }
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p,
+                            const QWidget* w = nullptr) const override {
+        SFokusem f(o);
+        QProxyStyle::drawComplexControl(cc, o, p, w);
+    }
+
+  private:
+    // The option's own type must survive (the style casts it), so its state is changed in place
+    // for the one call.
+    struct SFokusem {
+        QStyleOption* o;
+        QStyle::State puvodni;
+        explicit SFokusem(const QStyleOption* opt) : o(const_cast<QStyleOption*>(opt)) {
+            if (!o) return;
+            puvodni = o->state;
+            if (o->state & State_HasFocus) o->state |= State_KeyboardFocusChange;
+        }
+        ~SFokusem() {
+            if (o) o->state = puvodni;
+        }
+    };
+};
+
+} // namespace
+
 void NastavStyl() {
     NastavPisma();
-    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
+    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(new TStylFokusu(s));
     QPalette p = QApplication::palette();
     p.setColor(QPalette::Window, Okno);
     p.setColor(QPalette::Button, Okno);
@@ -43,6 +88,10 @@ void NastavStyl() {
     p.setColor(QPalette::WindowText, Qt::black);
     p.setColor(QPalette::ButtonText, Qt::black);
     p.setColor(QPalette::Text, Qt::black);
+    // setColor(role, colour) sets every group: a disabled command must not look enabled.
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, r, Zakazany);
+    p.setColor(QPalette::Disabled, QPalette::Light, Qt::white);
     QApplication::setPalette(p);
     QApplication::setFont(Arial(11));
 }

@@ -16,6 +16,7 @@ inline const QColor VyberBezFokusu(239, 235, 215);
 inline const QColor Oddelovac(239, 235, 215); // line under each row
 inline const QColor SvetleModra(123, 162, 231);
 inline const QColor Sediva(241, 243, 245);
+inline const QColor Zakazany(141, 141, 141); // text of a disabled control or command
 
 // Arial by pixel height, as the forms give it (8 pt = 11 px); Liberation Sans stands in.
 QFont Arial(int pixelu, bool tucne = false);

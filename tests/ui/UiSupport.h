@@ -1,6 +1,7 @@
 #pragma once
 // The fixture of the widget tests: an isolated home, the message recorder, the program's data
-// objects reset, and the main window built without the start-up steps.
+// objects reset, and the main window built without the start-up steps (the window itself loads
+// the collation table, as at every start).
 
 #include <QApplication>
 #include <QTest>
@@ -26,7 +27,6 @@ class OknoTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TNCommon::Globalni().NastavSlozkuProgramuProTesty(std::string(KATALIX_PROGRAM_DIR) + "/");
-        TNCommon::Globalni().NactiKolaci();
         G().Zavira = false;
         // The on-line thread of a window under test reaches no server.
         NastavAdresuServeru("http://127.0.0.1:9/katalix/");

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "ui/Vzhled.h"
+#include "ui/OknaQt.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     QApplication app(argc, argv);
-    vzhled::NastavStyl();
+    NastavAplikaci();
     ::testing::InitGoogleTest(&argc, argv);
     const int r = RUN_ALL_TESTS();
     std::string prikaz = "rm -rf '" + runtime + "'";

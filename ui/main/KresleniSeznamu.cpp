@@ -9,11 +9,38 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "core/media/TNMediaList.h"
 #include "core/seam/Seam.h"
 #include "ui/Text.h"
 #include "ui/Vzhled.h"
+
+namespace {
+uint64_t Otisk(const TNMediaItem& z) {
+    if (z.Obaly.Pocet() == 0) return 0;
+    const std::string_view n = z.Obaly[0].Nahled.View();
+    return uint64_t(std::hash<std::string_view>{}(n)) ^ (uint64_t(n.size()) << 1);
+}
+} // namespace
+
+const TChybneObaly::Stav* TChybneObaly::Najdi(const TNMediaItem& z) const {
+    const auto it = stav_.find(z.Id);
+    return it != stav_.end() && it->second.otisk == Otisk(z) ? &it->second : nullptr;
+}
+
+bool TChybneObaly::Selhal(const TNMediaItem& z) const {
+    return Najdi(z) != nullptr;
+}
+
+bool TChybneObaly::Oznameno(const TNMediaItem& z) const {
+    const Stav* s = Najdi(z);
+    return s && s->oznameno;
+}
+
+void TChybneObaly::Zapamatuj(const TNMediaItem& z, bool oznameno) {
+    stav_[z.Id] = Stav{Otisk(z), oznameno || Oznameno(z)};
+}
 
 TKresleniSeznamu::TKresleniSeznamu(TNMediaList& db) : db_(db) {
     ikony_[1] = vzhled::Obrazek("audio");
@@ -77,10 +104,17 @@ void TKresleniSeznamu::Text(QPainter& p, int x, int top, int w, int vyska, bool 
     p.fillRect(QRect(x, top, w, vyska), pozadi);
     if (t.isEmpty()) return;
     p.setFont(tucne ? tucne_ : pismo_);
-    const int sirka = vlevo ? 0 : QFontMetrics(p.font()).horizontalAdvance(t);
+    const int sirka = QFontMetrics(p.font()).horizontalAdvance(t);
     const int tx = vlevo ? x + 5 : x + w - sirka - 6;
     p.setPen(barva);
+    // A text wider than its cell is cut at the cell's edges, never drawn over its neighbours.
+    const bool orezat = tx < x || tx + sirka > x + w;
+    if (orezat) {
+        p.save();
+        p.setClipRect(QRect(x, top, w, vyska), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     p.drawText(tx, top + 2 + ascent_, t);
+    if (orezat) p.restore();
 }
 
 // The list image of the first cover, made on first use and kept with the cover; the decoded
@@ -90,11 +124,15 @@ QPixmap TKresleniSeznamu::Nahled(TNMediaItem& z) {
     TNMediaObal& o = z.Obaly[0];
     if (o.Nahled.Prazdny()) return {};
     if (o.ObrazekSeznamu.Prazdny()) {
+        if (chybne_.Selhal(z)) return {};
         // A broken picture shows nothing in the list; its message belongs to the preview.
         seam::IOkna* predchozi = seam::NastavOkna(&seam::Tiche());
         const bool ok = NahledProZobrazeni(o, 40);
         seam::NastavOkna(predchozi);
-        if (!ok) return {};
+        if (!ok) {
+            chybne_.Zapamatuj(z, false);
+            return {};
+        }
     }
     const std::string& j = o.ObrazekSeznamu.Jpeg;
     const QString klic =

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 
 class QPainter;
 class QRect;
@@ -13,6 +14,23 @@ class TNMediaItem;
 class TNSloupce;
 class TNString;
 struct TNDatumCas;
+
+// Records whose first cover's picture could not be made into an image, until that picture
+// changes: nothing is retried, and the user is told once, not at every click or paint.
+class TChybneObaly {
+  public:
+    bool Selhal(const TNMediaItem& z) const;
+    bool Oznameno(const TNMediaItem& z) const;
+    void Zapamatuj(const TNMediaItem& z, bool oznameno);
+
+  private:
+    struct Stav {
+        uint64_t otisk;
+        bool oznameno;
+    };
+    const Stav* Najdi(const TNMediaItem& z) const;
+    std::unordered_map<int32_t, Stav> stav_;
+};
 
 class TKresleniSeznamu {
   public:
@@ -30,6 +48,8 @@ class TKresleniSeznamu {
     // The columns of the current view mode.
     TNSloupce& Sloupce() const;
 
+    TChybneObaly& ChybneObaly() { return chybne_; }
+
     // Texts of single cells (also used by the preview and the tests).
     static QString Castka(int32_t halere);
     static QString Datum(const TNDatumCas& d);
@@ -46,4 +66,5 @@ class TKresleniSeznamu {
     int l_ = 14;
     int ascent_ = 10;
     QPixmap ikony_[4];
+    TChybneObaly chybne_;
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -35,6 +36,7 @@
 #include "online/TOnline.h"
 #include "online/TZvuk.h"
 #include "ui/Data.h"
+#include "ui/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
@@ -44,36 +46,6 @@
 #include "ui/main/TSeznam.h"
 
 namespace {
-
-// A link label: blue and underlined; red without underline under the mouse.
-class TOdkazMain : public QLabel {
-  public:
-    TOdkazMain(const QString& t, QWidget* rodic, QColor normal = Qt::blue, QColor nad = Qt::red)
-        : QLabel(t, rodic), normal_(normal), nad_(nad) {
-        setCursor(Qt::PointingHandCursor);
-        Barva(false);
-    }
-    std::function<void()> Klik;
-
-  protected:
-    void enterEvent(QEnterEvent*) override { Barva(true); }
-    void leaveEvent(QEvent*) override { Barva(false); }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (Klik) Klik();
-    }
-
-  private:
-    void Barva(bool nad) {
-        QFont f = font();
-        // The information bar's label is underlined under the mouse; links the other way round.
-        f.setUnderline(nad_ == QColor(Qt::yellow) ? nad : !nad);
-        setFont(f);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, nad ? nad_ : normal_);
-        setPalette(p);
-    }
-    QColor normal_, nad_;
-};
 
 QLabel* Popisek(const QString& t, QWidget* rodic, const QFont& f) {
     auto* l = new QLabel(t, rodic);
@@ -162,6 +134,9 @@ class TfrmMain::Dispecer : public seam::IDispecer {
 
 TfrmMain::TfrmMain(bool spustit) {
     setObjectName(QStringLiteral("frmMain"));
+    // The common utilities come first: every sort of the catalogue and the contacts needs the
+    // collation table.
+    TNCommon::Globalni().NactiKolaciPriStartu();
     // Constructor step 1: no dialog open, no on-line thread, the password timer off.
     TZasobnikDialogu::Globalni().HlavniOkno = this;
     predchoziOkno_ = seam::NastavHlavniOkno(this);
@@ -187,7 +162,10 @@ TfrmMain::TfrmMain(bool spustit) {
     connect(timerStart, &QTimer::timeout, this, [this] { timerStartTimer(); });
     connect(timerHodiny, &QTimer::timeout, this, [this] { timerHodinyTimer(); });
     connect(timerAnimace, &QTimer::timeout, this, [this] { timerAnimaceTimer(); });
-    connect(timerHeslo, &QTimer::timeout, this, [] { G().timerHesloTimer(); });
+    connect(timerHeslo, &QTimer::timeout, this, [this] {
+        G().timerHesloTimer();
+        header2SeznamResize(); // the protected catalogue is open now
+    });
     // The login retry: the on-line thread logs in again when asked.
     connect(timerLogin, &QTimer::timeout, this, [this] {
         timerLogin->stop();
@@ -312,9 +290,9 @@ QWidget* TfrmMain::VytvorInformacniPruh() {
     auto* ikona = new QLabel(vnitrni);
     ikona->setPixmap(vzhled::Obrazek("info"));
     h->addWidget(ikona);
-    auto* odkaz = new TOdkazMain(QString(), vnitrni, Qt::white, Qt::yellow);
+    auto* odkaz = new TOdkaz(
+        QString(), [this] { labelInfoClick(); }, vnitrni, Qt::white, Qt::yellow, true);
     odkaz->setFont(vzhled::Arial(11, true));
-    odkaz->Klik = [this] { labelInfoClick(); };
     labelInfo = odkaz;
     labelInfo->setObjectName(QStringLiteral("labelInfo"));
     h->addWidget(labelInfo, 1);
@@ -368,6 +346,7 @@ QWidget* TfrmMain::VytvorSidebar() {
         b->setStyleSheet(
             QStringLiteral("QPushButton { text-align: left; padding-left: 8px; border: none; color: black; }"
                            "QPushButton:hover { color: navy; text-decoration: underline; }"
+                           "QPushButton:focus { color: navy; border: 1px dotted navy; padding-left: 7px; }"
                            "QPushButton:disabled { color: rgb(192,192,192); }"));
         v->addWidget(b);
         const std::string jmeno = n.jmeno;
@@ -563,16 +542,25 @@ QWidget* TfrmMain::VytvorPlochu() {
     p2Doporucit->setFixedWidth(154);
     auto* dh = new QHBoxLayout(p2Doporucit);
     dh->setContentsMargins(0, 0, 0, 0);
-    auto* doporucit = new TOdkazMain(U("Doporučit program známému"), p2Doporucit);
+    auto* doporucit = new TOdkaz(
+        U("Doporučit program známému"), [this] { UniDialog("DoporucitProgram", 0, 0); }, p2Doporucit);
     doporucit->setAlignment(Qt::AlignCenter);
     doporucit->setFont(vzhled::Arial(11));
-    doporucit->Klik = [this] { UniDialog("DoporucitProgram", 0, 0); };
     label2doporucit = doporucit;
     label2doporucit->setObjectName(QStringLiteral("label2doporucit"));
     label2doporucit->setContextMenuPolicy(Qt::CustomContextMenu);
     dh->addWidget(label2doporucit);
     sh->addWidget(p2Doporucit);
     v->addWidget(spodek);
+    // The narrowest list area in which nothing overlaps: all four tabs beside the recommend link,
+    // and the preview's type beside its right-aligned rating.
+    tabset2Zalozky->ensurePolished();
+    const QFontMetrics tucne(vzhled::Arial(13, true));
+    const int nahled = labelNahledTyp_->x() + tucne.horizontalAdvance(QStringLiteral("VIDEO")) + 12 +
+                       labelNahledHodnoceni2_->width() + 4 + tucne.horizontalAdvance(QStringLiteral("100%")) +
+                       16 + scrollNahled->verticalScrollBar()->sizeHint().width() + 4;
+    p2Plocha2->setMinimumWidth(
+        std::max(nahled, tabset2Zalozky->sizeHint().width() + p2Doporucit->width() + 2));
 
     // The list's wiring.
     TSeznam* s = list2Seznam_;

@@ -67,6 +67,8 @@ QWidget* TfrmMain::VytvorNahled() {
     scrollNahled->setObjectName(QStringLiteral("scrollNahled"));
     scrollNahled->setFrameShape(QFrame::NoFrame);
     scrollNahled->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The preview is read with the mouse; a Tab stop on it would show no focus at all.
+    scrollNahled->setFocusPolicy(Qt::NoFocus);
     scrollNahled->setWidgetResizable(false);
     QPalette pal = scrollNahled->palette();
     pal.setColor(QPalette::Window, vzhled::Sediva);
@@ -118,11 +120,14 @@ QWidget* TfrmMain::VytvorNahled() {
         c->setText(U(popisky[i]));
         c->adjustSize();
         if (i == 4) {
-            auto* odkaz = new TOdkaz(QString(), [this] {
-                // Record links come from the data: only web addresses are opened.
-                const std::string adresa = W(labelNahledWww_->text());
-                OtevriWebovouAdresu(adresa, false);
-            }, p2Detail0);
+            auto* odkaz = new TOdkaz(
+                QString(),
+                [this] {
+                    // Record links come from the data: only web addresses are opened.
+                    const std::string adresa = W(labelNahledWww_->text());
+                    OtevriWebovouAdresu(adresa, false);
+                },
+                p2Detail0);
             odkaz->setObjectName(QString::fromLatin1(jmena[i]));
             odkaz->setFont(vzhled::Arial(12, true));
             odkaz->move(252, y);
@@ -137,12 +142,15 @@ QWidget* TfrmMain::VytvorNahled() {
     labelNahledPopis_ = label("labelNahledPopis", {148, 176}, vzhled::Arial(12));
     labelNahledPopis_->setWordWrap(true);
     labelNahledPopis_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* snimko = new TOdkaz(QString(), [this] {
-        std::string adresa = kAdresaPortalu;
-        // The title goes into the query encoded, so that "&" or "#" in a title stays part of it.
-        adresa += "?data=" + labelNahledSnimko_->toolTip().toUtf8().toPercentEncoding().toStdString();
-        OtevriAdresu(adresa, true);
-    }, p2Detail0);
+    auto* snimko = new TOdkaz(
+        QString(),
+        [this] {
+            std::string adresa = kAdresaPortalu;
+            // The title goes into the query encoded, so that "&" or "#" in a title stays part of it.
+            adresa += "?data=" + labelNahledSnimko_->toolTip().toUtf8().toPercentEncoding().toStdString();
+            OtevriAdresu(adresa, true);
+        },
+        p2Detail0);
     labelNahledSnimko_ = snimko;
     labelNahledSnimko_->setObjectName(QStringLiteral("labelNahledSnimko"));
     labelNahledSnimko_->setFont(vzhled::Arial(11, true));
@@ -207,9 +215,11 @@ void TfrmMain::AktualizujNahled() {
     }();
     if (z) {
         bool obal = false;
-        if (z->Obaly.Pocet() > 0 && !z->Obaly[0].Nahled.Prazdny()) {
+        TChybneObaly& chybne = kresleni_->ChybneObaly();
+        if (z->Obaly.Pocet() > 0 && !z->Obaly[0].Nahled.Prazdny() && !chybne.Oznameno(*z)) {
             TNMediaObal& o = z->Obaly[0];
-            if (o.ObrazekNahledu.Prazdny()) NahledProZobrazeni(o, 135);
+            // The message comes once per broken picture; the list remembered its own silent failure.
+            if (o.ObrazekNahledu.Prazdny() && !NahledProZobrazeni(o, 135)) chybne.Zapamatuj(*z, true);
             QPixmap pm;
             if (!o.ObrazekNahledu.Prazdny() &&
                 pm.loadFromData(reinterpret_cast<const uchar*>(o.ObrazekNahledu.Jpeg.data()),

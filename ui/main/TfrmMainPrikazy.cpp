@@ -121,13 +121,16 @@ void TfrmMain::VytvorMenu() {
     };
 
     QMenu* soubor = sub(nullptr, "mnuSoubor", "Soubor");
+    // A catalogue opened or made brings its own column widths: they are fitted to the header.
     on(Akce(soubor, "mnuSouborNova", "Nová databáze"), [this] {
         G().NovaDatabazePrikaz();
         ObnovSeznam();
+        header2SeznamResize();
     });
     on(Akce(soubor, "mnuSouborOtevrit", "Otevřít...", QKeySequence(Qt::CTRL | Qt::Key_O)), [this] {
         G().OtevriDatabaziPrikaz();
         ObnovSeznam();
+        header2SeznamResize();
     });
     on(Akce(soubor, "mnuSouborUlozit", "Uložit", QKeySequence(Qt::CTRL | Qt::Key_S)), [this] {
         G().UlozDatabaziPrikaz();
@@ -165,7 +168,10 @@ void TfrmMain::VytvorMenu() {
           T{"mnuKopirovatVse", "Kopírovat vše", QKeySequence(Qt::CTRL | Qt::Key_B),
             TextovyPrikaz::KopirovatVse}}) {
         const TextovyPrikaz p = t.p;
-        on(Akce(upravy, t.jmeno, t.text, t.k), [this, p] { ProvedTextovyPrikaz(focusWidget(), p); });
+        QAction* a = Akce(upravy, t.jmeno, t.text, t.k);
+        // Qt names the key "Delete"; the menu shows it as the user knows it.
+        if (t.p == TextovyPrikaz::Odstranit) a->setText(a->text() + QStringLiteral("\tCtrl+Del"));
+        on(a, [this, p] { ProvedTextovyPrikaz(focusWidget(), p); });
     }
 
     QMenu* zobrazit = sub(nullptr, "mnuZobrazit", "Zobrazit");
@@ -181,8 +187,10 @@ void TfrmMain::VytvorMenu() {
     zobrazit->addSeparator();
     on(Akce(zobrazit, "mnuDalsiZalozka", "Další záložku", QKeySequence(Qt::CTRL | Qt::Key_Tab)),
        [this] { DalsiZalozka(1); });
+    // Shift+Tab arrives as Backtab; Qt matches it to Shift+Tab only when no Backtab shortcut
+    // exists (X11 never matches a "Ctrl+Shift+Backtab" shortcut).
     on(Akce(zobrazit, "mnuPredchoziZalozka", "Předchozí záložku",
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)),
        [this] { DalsiZalozka(-1); });
     zobrazit->addSeparator();
     on(zaskrtavaci(Akce(zobrazit, "mnuNahled", "Náhled záznamu")), [this] {
@@ -212,9 +220,10 @@ void TfrmMain::VytvorMenu() {
     const char* jmenaTypu[3] = {"mnuDBPridatAudio", "mnuDBPridatVideo", "mnuDBPridatKniha"};
     const Qt::Key klavesy[3] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
     for (int i = 0; i < 3; ++i) {
-        QAction* a =
-            Akce(primo, jmenaTypu[i], typy[i],
-                 QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, klavesy[i])));
+        // X11 never matches a shortcut that carries the keypad modifier; without it, Qt matches the
+        // keypad's digit too. The menu names the keypad key as documented.
+        QAction* a = Akce(primo, jmenaTypu[i], typy[i], QKeySequence(Qt::CTRL | klavesy[i]));
+        a->setText(a->text() + QStringLiteral("\tCtrl+Num %1").arg(i + 1));
         a->setProperty("tag", i + 1);
         const int typ = i + 1;
         on(a, [this, typ] { PridatZaznamPrimo(typ); });
@@ -233,7 +242,10 @@ void TfrmMain::VytvorMenu() {
     on(Akce(db, "mnuDBKategorie", "Kategorie..."), [this] { UniDialog("Kategorie", 0, 0); });
     on(Akce(db, "mnuDBKlicovaSlova", "Klíčová slova..."), [this] { UniDialog("KlicovaSlova", 0, 0); });
     db->addSeparator();
-    on(Akce(db, "mnuDBVlastnosti", "Vlastnosti...", QKeySequence(Qt::ALT | Qt::Key_Return)), [this] {
+    // Enter is the keypad's key in Qt's names; the main Enter key is Return.
+    QAction* vlastnosti = Akce(db, "mnuDBVlastnosti", "Vlastnosti...", QKeySequence(Qt::ALT | Qt::Key_Enter));
+    vlastnosti->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Enter), QKeySequence(Qt::ALT | Qt::Key_Return)});
+    on(vlastnosti, [this] {
         UniDialog("VlastnostiDatabaze", 0, 0);
         ObnovSeznam();
     });
@@ -272,6 +284,7 @@ void TfrmMain::VytvorMenu() {
     on(Akce(zal, "mnuObnovitDB", "Obnovit databázi Katalix ze zálohy..."), [this] {
         G().ObnovDatabaziPrikaz();
         ObnovSeznam();
+        header2SeznamResize();
     });
     on(zaskrtavaci(Akce(zal, "mnuPovolitZalohovaniDB", "Povolit automatické zálohování DB Katalix")),
        [this] { G().PrepniZalohovaniDatabaze(); });

@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTimer>
 #include <filesystem>
+#include <unordered_set>
 
 #include "app/TNGlobal.h"
 #include "core/media/THledani.h"
@@ -65,8 +67,22 @@ void TfrmMain::NastavTitulekSeznamu() {
     label2Nadpis->NastavText(U(predpony[t]) + Q(Databaze().Nazev));
 }
 
+namespace {
+int32_t IdRadku(const TNFiltr& f, int r) {
+    if (r < 0 || r >= f.Pocet()) return -1;
+    const int j = f[r].Index;
+    return Databaze().Zaznamy.PlatnyIndex(j) ? Databaze().Zaznamy[j].Id : -1;
+}
+
+// The header scrolls with the rows: one horizontal position for both.
+void SrovnejHlavicku(THlavickaSeznamu& h, TSeznam& s) {
+    h.setOffset(s.horizontalScrollBar()->value());
+}
+} // namespace
+
 void TfrmMain::ZobrazZalozku(int t) {
     TNMediaList& db = Databaze();
+    const int predchozi = db.AktualniZalozka;
     Nastaveni().NastavCislo("ZalozkaMediaListu", t, TypNum8);
     if (tabset2Zalozky->currentIndex() != t) {
         zalozkaTag_ = true;
@@ -78,6 +94,15 @@ void TfrmMain::ZobrazZalozku(int t) {
     db.TypZobrazeniSloupcu = std::clamp(Nastaveni().Cislo("TypZobrazeniSloupcu"), 0, 3);
     TNFiltr* f = Filtr(t);
     if (!f) return;
+    // The same rows in a new order (a sort): the marks and the current row stay on their records.
+    const bool stejneRadky = predchozi == t && list2Seznam_->Pocet() == f->Pocet();
+    std::unordered_set<int32_t> oznacene;
+    int32_t aktualni = -1;
+    if (stejneRadky) {
+        for (int r = 0; r < f->Pocet(); ++r)
+            if (list2Seznam_->JeVybran(r)) oznacene.insert(IdRadku(*f, r));
+        aktualni = IdRadku(*f, list2Seznam_->AktualniRadek());
+    }
     db.PrestavFiltr(); // shows the hourglass itself above 5000 records
     kresleni_->NastavPismo(list2Seznam_->font());
     list2Seznam_->NastavVyskuRadku(VyskaRadku());
@@ -89,6 +114,19 @@ void TfrmMain::ZobrazZalozku(int t) {
         list2Seznam_->NastavPocet(n);
     } else {
         list2Seznam_->VymazVyber();
+        if (stejneRadky && (!oznacene.empty() || aktualni >= 0)) {
+            for (int r = 0; r < n; ++r) {
+                const int32_t id = IdRadku(*f, r);
+                if (id < 0) continue;
+                if (oznacene.count(id)) list2Seznam_->Vyber(r, true);
+                if (id == aktualni && f->AktualniRadek >= 0) {
+                    // Keep it where the user sees it.
+                    const int posun = f->AktualniRadek - f->HorniRadek;
+                    f->AktualniRadek = r;
+                    f->HorniRadek = std::max(0, r - std::clamp(posun, 0, list2Seznam_->RadkuNaStranku() - 1));
+                }
+            }
+        }
     }
     // Each tab comes back where the user left it.
     if (f->AktualniRadek < 0 || n == 0) {
@@ -110,7 +148,7 @@ void TfrmMain::ObnovSeznam() {
     db.TypZobrazeniSloupcu = std::clamp(Nastaveni().Cislo("TypZobrazeniSloupcu"), 0, 3);
     kresleni_->Sloupce().NaplnHlavicku(*header2Seznam_);
     list2Seznam_->NastavSirkuObsahu(header2Seznam_->CelkovaSirka());
-    header2Seznam_->setOffset(0);
+    SrovnejHlavicku(*header2Seznam_, *list2Seznam_);
     ZobrazZalozku(std::clamp(Nastaveni().Cislo("ZalozkaMediaListu"), 0, 3));
 }
 
@@ -123,8 +161,9 @@ void TfrmMain::list2SeznamClick() {
     }
     AktualizujPrikazy();
     list2Seznam_->viewport()->update();
-    AktualizujNahled();
+    // The status line first: a message of the preview must not come while it names the last file.
     ZapisStavovyRadek();
+    AktualizujNahled();
 }
 
 void TfrmMain::ZapisStavovyRadek() {
@@ -160,6 +199,7 @@ void TfrmMain::header2SeznamSectionResize() {
     kresleni_->Sloupce().PrevezmiSirky(*header2Seznam_);
     Databaze().Upraveno = true;
     list2Seznam_->NastavSirkuObsahu(header2Seznam_->CelkovaSirka());
+    SrovnejHlavicku(*header2Seznam_, *list2Seznam_);
     list2Seznam_->viewport()->update();
 }
 
@@ -180,6 +220,7 @@ void TfrmMain::header2SeznamResize() {
     if (s[vybrany].Sirka != stara) Databaze().Upraveno = true;
     s.NaplnHlavicku(*header2Seznam_);
     list2Seznam_->NastavSirkuObsahu(header2Seznam_->CelkovaSirka());
+    SrovnejHlavicku(*header2Seznam_, *list2Seznam_);
     list2Seznam_->viewport()->update();
     vRozlozeni_ = false;
 }

@@ -4,13 +4,11 @@
 
 #include "platform/JednaInstance.h"
 #include "ui/OknaQt.h"
-#include "ui/Vzhled.h"
 #include "ui/main/TfrmMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Katalix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Katalix"));
+    NastavAplikaci();
     platforma::JednaInstance instance("Katalix");
     TfrmMain* okno = nullptr;
     if (!instance.Prvni([&okno] {
@@ -21,7 +19,6 @@ int main(int argc, char** argv) {
             okno->activateWindow();
         }))
         return 0;
-    vzhled::NastavStyl();
     TOknaQt okna;
     try {
         TfrmMain hlavni;
