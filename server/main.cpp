@@ -28,19 +28,25 @@ const char* kNapoveda = R"(usage: katalix-server [--db FILE] COMMAND ...
   serve                          run the web server until SIGTERM or SIGINT
       --listen ADDR:PORT         address to listen on (127.0.0.1:8107)
       --base PATH                base path of the scripts (/katalix/)
-      --releases DIR             folder of the published release files (releases)
+      --releases DIR             folder of release files published by older versions (releases)
       --homepage URL             home-page address announced at login
       --smtp HOST:PORT           SMTP relay for recommendations (none: outbox table)
       --mail-from ADDR           sender address of recommendations (katalix@localhost.localdomain)
       --threads N                worker threads (4)
       --timeout SECONDS          idle connection time-out (30)
+      --request-timeout SECONDS  longest time for one whole request (60)
       --max-connections N        open connections in all (1000)
+      --max-memory MB            memory for requests in all; fewer connections are taken (384)
       --per-ip N                 open connections per client address (64)
       --max-uri BYTES            longest request line (1048576)
       --rate N                   requests per second per client address, 0 = no limit (20)
       --burst N                  requests a client may send at once (200)
+      --client-address-header H  the header in which a trusted reverse proxy names the client
       --recommend-per-installation N   recommendations per installation per day (5)
       --recommend-per-recipient N      recommendations per recipient per day (2)
+      --recommend-per-address N        recommendations per client address per day (10)
+      --recommend-per-day N            recommendations from everyone per day (1000)
+      --miss-retention DAYS      misses of automatic filling older than this are removed (365)
       --verbose                  libmicrohttpd's error messages on stderr
   keygen PREFIX                  new Ed25519 key pair: PREFIX.secret (0600) and PREFIX.public
   news add --title T --text T --link URL [--time UNIXTIME]
@@ -48,7 +54,8 @@ const char* kNapoveda = R"(usage: katalix-server [--db FILE] COMMAND ...
   submissions list [--pending] [--limit N]
   records approve SUBMISSION-ID
   misses list [--limit N]
-  release publish VERSION FOLDER --key PREFIX.secret [--releases DIR]
+  misses prune [--older-than DAYS]      (365)
+  release publish VERSION FOLDER --key PREFIX.secret
   stats
 
 The database is katalix-server.db unless --db says otherwise. Texts on the command line are UTF-8.
@@ -137,6 +144,9 @@ int Serve(const Argumenty& a) {
   if (h.ZakladniCesta.back() != '/') h.ZakladniCesta += '/';
   h.Vlakna = static_cast<unsigned>(CisloVolby(a, "--threads", 4, 1, 256));
   h.CasovyLimit = static_cast<unsigned>(CisloVolby(a, "--timeout", 30, 1, 3600));
+  h.CelkovyLimit = static_cast<unsigned>(CisloVolby(a, "--request-timeout", 60, 1, 86400));
+  h.MaxPamet = static_cast<size_t>(CisloVolby(a, "--max-memory", 384, 1, 1 << 20)) << 20;
+  h.HlavickaAdresy = Volba(a, "--client-address-header", "");
   h.LimitSpojeni = static_cast<unsigned>(CisloVolby(a, "--max-connections", 1000, 1, 100000));
   h.LimitSpojeniNaAdresu = static_cast<unsigned>(CisloVolby(a, "--per-ip", 64, 0, 100000));
   h.MaxDelkaUri = static_cast<size_t>(CisloVolby(a, "--max-uri", 1 << 20, 1024, 64 << 20));
@@ -152,6 +162,9 @@ int Serve(const Argumenty& a) {
   if (!BezpecnaHlavicka(s.Homepage)) return Chyba("--homepage holds control characters");
   s.DoporuceniNaInstalaci = static_cast<int>(CisloVolby(a, "--recommend-per-installation", 5, 0, 1000000));
   s.DoporuceniNaPrijemce = static_cast<int>(CisloVolby(a, "--recommend-per-recipient", 2, 0, 1000000));
+  s.DoporuceniNaAdresu = static_cast<int>(CisloVolby(a, "--recommend-per-address", 10, 0, 1000000));
+  s.DoporuceniZaDen = static_cast<int>(CisloVolby(a, "--recommend-per-day", 1000, 0, 100000000));
+  const int64_t uchovani = CisloVolby(a, "--miss-retention", 365, 1, 100000) * 86400;
 
   auto u = OtevriSqlite(Volba(a, "--db", "katalix-server.db"));
   const std::string smtp = Volba(a, "--smtp", "");
@@ -171,8 +184,16 @@ int Serve(const Argumenty& a) {
   if (!server.Spust(chyba)) return Chyba(chyba);
   std::cout << "katalix-server: listening on http://" << (h.Adresa.find(':') != std::string::npos ? "[" + h.Adresa + "]" : h.Adresa)
             << ":" << server.Port() << h.ZakladniCesta << std::endl;
-  int sig = 0;
-  sigwait(&signaly, &sig);
+  // Old misses go at the start and then every hour.
+  for (;;) {
+    try {
+      u->SmazNenalezenePred(static_cast<int64_t>(std::time(nullptr)) - uchovani);
+    } catch (const std::exception& e) {
+      std::cerr << "katalix-server: pruning misses: " << e.what() << std::endl;
+    }
+    timespec hodina{3600, 0};
+    if (sigtimedwait(&signaly, nullptr, &hodina) > 0) break;
+  }
   server.Zastav();
   std::cout << "katalix-server: stopped" << std::endl;
   return 0;
@@ -236,14 +257,18 @@ int Spust(const Argumenty& a) {
                 << ZCp1250(n.Nazev) << " / " << ZCp1250(n.PuvodniNazev) << " / " << ZCp1250(n.Interpret) << "\n";
     return 0;
   }
+  if (prikaz == "misses" && pod == "prune") {
+    const int64_t dny = CisloVolby(a, "--older-than", 365, 0, 100000);
+    std::cout << u->SmazNenalezenePred(ted - dny * 86400) << " misses removed\n";
+    return 0;
+  }
   if (prikaz == "release" && pod == "publish") {
     if (p.size() != 4) return Chyba("release publish VERSION FOLDER --key PREFIX.secret");
     const long long verze = std::atoll(p[2].c_str());
     if (verze <= 0 || verze > 0x7fffffff) return Chyba("VERSION must be a positive number");
     std::string chyba;
     Vydani v;
-    if (!PublikujVydani(*u, Volba(a, "--releases", "releases"), static_cast<int32_t>(verze), p[3],
-                        Volba(a, "--key", ""), chyba, &v))
+    if (!PublikujVydani(*u, static_cast<int32_t>(verze), p[3], Volba(a, "--key", ""), chyba, &v))
       return Chyba(chyba);
     std::cout << "release " << v.Verze << " published:\n" << v.Manifest << "signature " << v.Podpis << "\n";
     return 0;

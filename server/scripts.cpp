@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "server/mail.h"
+#include "server/release.h"
 #include "server/storage.h"
 #include "server/text.h"
 
@@ -117,12 +118,12 @@ bool SestavPolozkyZaznamu(const TNDotaz& d, int32_t typ, int maxDelka, std::stri
   return typova(kSeznamy);
 }
 
-std::optional<std::string> Skripty::Proved(std::string_view skript, const TNDotaz& d) {
+std::optional<std::string> Skripty::Proved(std::string_view skript, const TNDotaz& d, const std::string& adresa) {
   if (skript == "login.php") return Login(d);
   if (skript == "novinky.php") return Novinky(d);
   if (skript == "uloz-mediaitem.php") return UlozMediaItem(d);
   if (skript == "automaticky-vyplnit.php") return AutomatickyVyplnit(d);
-  if (skript == "odeslat-doporuceni.php") return OdeslatDoporuceni(d);
+  if (skript == "odeslat-doporuceni.php") return OdeslatDoporuceni(d, adresa);
   if (skript == "aktualizace.php") return Aktualizace(d);
   if (skript == "download.php") return Download(d);
   return std::nullopt;
@@ -218,14 +219,18 @@ std::string Skripty::AutomatickyVyplnit(const TNDotaz& d) {
         a += nejlepsi->Zaznam.Polozky;
         return a;
       }
+    // Only known installations are heard, and only as much as the program's fields hold.
     const int64_t idinst = d.Cislo("idinst", 0);
-    u_.ZaznamenejNenalezeni(Nenalezeno{0, Ted(), static_cast<int32_t>(idinst), static_cast<int32_t>(typ),
-                                       hledane[0], hledane[1], hledane[2]});
+    if (idinst > 0 && idinst <= 0x7fffffff && u_.InstalaceExistuje(static_cast<int32_t>(idinst))) {
+      auto kratsi = [&](const std::string& t) { return t.substr(0, n_.MaxDelkaNenalezeneho); };
+      u_.ZaznamenejNenalezeni(Nenalezeno{0, Ted(), static_cast<int32_t>(idinst), static_cast<int32_t>(typ),
+                                         kratsi(hledane[0]), kratsi(hledane[1]), kratsi(hledane[2])});
+    }
   }
   return Polozka("PocetNalezenych", "0");
 }
 
-std::string Skripty::OdeslatDoporuceni(const TNDotaz& d) {
+std::string Skripty::OdeslatDoporuceni(const TNDotaz& d, const std::string& adresa) {
   auto odpoved = [](int kod, const std::string& text) {
     std::string a;
     PridejPolozku(a, "ReturnCode", static_cast<int64_t>(kod));
@@ -251,12 +256,16 @@ std::string Skripty::OdeslatDoporuceni(const TNDotaz& d) {
   if (u_.PocetDoporuceniInstalace(static_cast<int32_t>(idinst), ted - 86400) >= n_.DoporuceniNaInstalaci)
     return odpoved(6, Cp1250("Z tohoto programu bylo dnes odesláno už příliš mnoho doporučení. Zkuste to "
                              "prosím zítra."));
+  if (u_.PocetDoporuceniAdresy(adresa, ted - 86400) >= n_.DoporuceniNaAdresu ||
+      u_.PocetDoporuceni(ted - 86400) >= n_.DoporuceniZaDen)
+    return odpoved(6, Cp1250("Z tohoto programu bylo dnes odesláno už příliš mnoho doporučení. Zkuste to "
+                             "prosím zítra."));
   if (u_.PocetDoporuceniPrijemci(prijemce, ted - 86400) >= n_.DoporuceniNaPrijemce)
     return odpoved(6, Cp1250("Na tuto adresu bylo dnes doporučení už odesláno. Zkuste to prosím zítra."));
   if (!BezpecnaHlavicka(odesilatel) || !BezpecnaHlavicka(prijemce) || !BezpecnaHlavicka(n_.OdesilatelPosty))
     return odpoved(2, Cp1250("E-mailová adresa není platná."));
   // Counted before sending: a failing relay must not lift the limits.
-  u_.ZaznamenejDoporuceni(static_cast<int32_t>(idinst), prijemce, ted);
+  u_.ZaznamenejDoporuceni(static_cast<int32_t>(idinst), prijemce, adresa, ted);
   const std::string zprava = SestavDoporuceni(n_.OdesilatelPosty, odesilatel, prijemce, text, n_.Homepage, ted);
   std::string chyba;
   if (!posta_.Odesli(n_.OdesilatelPosty, prijemce, zprava, chyba))
@@ -286,15 +295,21 @@ std::string Skripty::Download(const TNDotaz& d) {
   const int64_t verze = d.Cislo("verze", 0);
   const int64_t odkud = d.Cislo("odkud", -1);
   const int64_t maxDelka = d.Cislo("maxlength", 65536);
-  if (!nazev || nazev->empty()) return Chyba("Soubor aktualizace nebyl nalezen.");
-  // The name only selects a row; the path comes from the release itself.
+  // The same rule as publishing: a name that could never be published is never looked up.
+  if (!nazev || !PlatnyNazevSouboru(*nazev) || verze <= 0 || verze > 0x7fffffff)
+    return Chyba("Soubor aktualizace nebyl nalezen.");
+  // The name only selects a row; the bytes come from the release itself.
   const auto f = u_.NajdiSouborVydani(static_cast<int32_t>(verze), *nazev);
   if (!f) return Chyba("Soubor aktualizace nebyl nalezen.");
   if (odkud < 0 || maxDelka <= 0) return Chyba("Chybný požadavek na stažení souboru aktualizace.");
   const int64_t delka = std::min<int64_t>({maxDelka, 65536, std::max<int64_t>(0, f->Velikost - odkud)});
-  std::string data(static_cast<size_t>(delka), '\0');
-  if (delka > 0) {
-    if (f->Cesta.empty() || f->Cesta.front() == '/' || f->Cesta.find("..") != std::string::npos)
+  std::string data;
+  if (delka > 0 && f->Cesta.empty()) {
+    data = u_.CtiSouborVydani(static_cast<int32_t>(verze), *nazev, odkud, delka);
+  } else if (delka > 0) {
+    // A release published before the bytes moved into the database: its file in the releases folder.
+    data.assign(static_cast<size_t>(delka), '\0');
+    if (f->Cesta.front() == '/' || f->Cesta.find("..") != std::string::npos)
       return Chyba("Soubor aktualizace není na serveru k dispozici.");
     const std::string cesta = n_.SlozkaVydani + "/" + f->Cesta;
     const int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
@@ -307,8 +322,9 @@ std::string Skripty::Download(const TNDotaz& d) {
       precteno += static_cast<size_t>(r);
     }
     ::close(fd);
-    if (precteno != data.size()) return Chyba("Soubor aktualizace není na serveru k dispozici.");
+    data.resize(precteno);
   }
+  if (static_cast<int64_t>(data.size()) != delka) return Chyba("Soubor aktualizace není na serveru k dispozici.");
   std::string a;
   PridejPolozku(a, "Velikost", f->Velikost);
   PridejPolozku(a, "Delka", delka);

@@ -1,23 +1,28 @@
 // SQLite backend: WAL, a versioned schema with migrations, a pool of connections (one per working
 // thread at a time), every statement prepared once per connection with bound parameters.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "server/login_batch.h"
 #include "server/storage.h"
 #include "server/text.h"
 
 namespace {
 
 // Each entry moves the schema one version up; never change an entry once released.
-const std::array<const char*, 1> kMigrace = {
+const std::array<const char*, 2> kMigrace = {
     R"(
 CREATE TABLE instalace(id INTEGER PRIMARY KEY, vytvoreno INTEGER NOT NULL, posledni_prihlaseni INTEGER,
   verze INTEGER, prihlaseni INTEGER NOT NULL DEFAULT 0);
@@ -52,11 +57,19 @@ CREATE INDEX doporuceni_prijemce ON doporuceni(prijemce, cas);
 CREATE TABLE odchozi_posta(id INTEGER PRIMARY KEY AUTOINCREMENT, cas INTEGER NOT NULL, od TEXT NOT NULL,
   komu TEXT NOT NULL, zprava BLOB NOT NULL, odeslano INTEGER NOT NULL DEFAULT 0);
 )",
+    R"(
+ALTER TABLE doporuceni ADD COLUMN adresa TEXT NOT NULL DEFAULT '';
+CREATE INDEX doporuceni_adresa ON doporuceni(adresa, cas);
+CREATE INDEX doporuceni_cas ON doporuceni(cas);
+CREATE INDEX nenalezene_cas ON nenalezene(cas);
+CREATE TABLE data_vydani(verze INTEGER NOT NULL, nazev TEXT NOT NULL, kus INTEGER NOT NULL, data BLOB NOT NULL,
+  PRIMARY KEY(verze, nazev, kus));
+)",
 };
 
 class Spojeni {
 public:
-  explicit Spojeni(const std::string& soubor) {
+  Spojeni(const std::string& soubor, int cekaniMs) {
     const int r = sqlite3_open_v2(soubor.c_str(), &db_,
                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (r != SQLITE_OK) {
@@ -65,7 +78,7 @@ public:
       db_ = nullptr;
       throw std::runtime_error("cannot open the database " + soubor + ": " + chyba);
     }
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_timeout(db_, cekaniMs);
     Proved("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
   }
   ~Spojeni() {
@@ -162,8 +175,14 @@ const char* kSloupecKlice[] = {"k_nazev", "k_puvodni", "k_interpret"};
 
 class SqliteUloziste final : public Uloziste {
 public:
-  explicit SqliteUloziste(std::string soubor) : soubor_(std::move(soubor)) {
-    auto s = std::make_unique<Spojeni>(soubor_);
+  SqliteUloziste(std::string soubor, int cekaniMs) : soubor_(std::move(soubor)), cekaniMs_(cekaniMs) {
+    // E-mail addresses and messages live here: the file is the owner's only, whatever the umask.
+    // SQLite gives its -wal and -shm files the same mode.
+    if (soubor_ != ":memory:" && soubor_.rfind("file:", 0) != 0) {
+      const int fd = ::open(soubor_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) ::close(fd);
+    }
+    auto s = std::make_unique<Spojeni>(soubor_, cekaniMs_);
     s->Proved("PRAGMA journal_mode=WAL");
     Migruj(*s);
     volna_.push_back(std::move(s));
@@ -191,22 +210,12 @@ public:
     auto s = Vezmi();
     return Prikaz(*s, "SELECT 1 FROM instalace WHERE id=?").Cislo(id).Krok();
   }
-  // Logins are counted in memory and written about once a second in one transaction: a write
-  // per login would make every program start wait for the database's single writer.
   bool ZaznamenejPrihlaseni(int32_t id, int32_t verze, int64_t cas) override {
     {
       auto s = Vezmi();
       if (!Prikaz(*s, "SELECT 1 FROM instalace WHERE id=?").Cislo(id).Krok()) return false;
     }
-    const int64_t ted = Milisekundy();
-    {
-      std::lock_guard l(prihlaseniM_);
-      auto& e = prihlaseni_[id];
-      e.Verze = verze;
-      e.Cas = cas;
-      ++e.Pocet;
-    }
-    if (ted - prihlaseniZapsano_.load() >= 1000) ZapisPrihlaseni();
+    if (davka_.Pridej(id, verze, cas)) ZapisPrihlaseni();
     return true;
   }
 
@@ -375,6 +384,12 @@ public:
         .Bajty(n.Interpret)
         .Krok();
   }
+  int64_t SmazNenalezenePred(int64_t pred) override {
+    auto s = Vezmi();
+    std::lock_guard z_(zapis_);
+    Prikaz(*s, "DELETE FROM nenalezene WHERE cas<?").Cislo(pred).Krok();
+    return sqlite3_changes(s->db());
+  }
   std::vector<Nenalezeno> Nenalezene(int limit) override {
     auto s = Vezmi();
     Prikaz p(*s,
@@ -414,6 +429,14 @@ public:
           .Text(f.Sha256)
           .Text(f.Cesta)
           .Krok();
+    for (const auto& f : v.Soubory)
+      for (size_t kus = 0; kus * kKusVydani < f.Obsah.size(); ++kus)
+        Prikaz(*s, "INSERT INTO data_vydani(verze, nazev, kus, data) VALUES(?, ?, ?, ?)")
+            .Cislo(v.Verze)
+            .Text(f.Nazev)
+            .Cislo(static_cast<int64_t>(kus))
+            .Bajty(f.Obsah.substr(kus * kKusVydani, kKusVydani))
+            .Krok();
     t.Potvrd();
     verzeCas_ = -1000000;
     return true;
@@ -435,7 +458,21 @@ public:
     Prikaz p(*s, "SELECT nazev, slozka, velikost, sha256, cesta FROM soubory_vydani WHERE verze=? AND nazev=?");
     p.Cislo(verze).Text(nazev);
     if (!p.Krok()) return std::nullopt;
-    return SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4)};
+    return SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4), {}};
+  }
+  std::string CtiSouborVydani(int32_t verze, const std::string& nazev, int64_t odkud, int64_t delka) override {
+    std::string v;
+    if (odkud < 0 || delka <= 0) return v;
+    auto s = Vezmi();
+    Prikaz p(*s, "SELECT kus, data FROM data_vydani WHERE verze=? AND nazev=? AND kus>=? AND kus<=? ORDER BY kus");
+    p.Cislo(verze).Text(nazev).Cislo(odkud / kKusVydani).Cislo((odkud + delka - 1) / kKusVydani);
+    while (p.Krok()) {
+      const int64_t zacatek = p.Int(0) * kKusVydani;
+      const std::string d = p.Str(1);
+      const int64_t od = std::max<int64_t>(odkud, zacatek), po = std::min<int64_t>(odkud + delka, zacatek + static_cast<int64_t>(d.size()));
+      if (od < po && od - odkud == static_cast<int64_t>(v.size())) v.append(d, static_cast<size_t>(od - zacatek), static_cast<size_t>(po - od));
+    }
+    return v;
   }
   int32_t NejvyssiVerze() override {
     // Every login asks; a release published by another process shows within a second.
@@ -471,10 +508,28 @@ public:
     p.Text(prijemce).Cislo(od);
     return p.Krok() ? p.Int(0) : 0;
   }
-  void ZaznamenejDoporuceni(int32_t idinst, const std::string& prijemce, int64_t cas) override {
+  int64_t PocetDoporuceniAdresy(const std::string& adresa, int64_t od) override {
+    auto s = Vezmi();
+    Prikaz p(*s, "SELECT count(*) FROM doporuceni WHERE adresa=? AND cas>=?");
+    p.Text(adresa).Cislo(od);
+    return p.Krok() ? p.Int(0) : 0;
+  }
+  int64_t PocetDoporuceni(int64_t od) override {
+    auto s = Vezmi();
+    Prikaz p(*s, "SELECT count(*) FROM doporuceni WHERE cas>=?");
+    p.Cislo(od);
+    return p.Krok() ? p.Int(0) : 0;
+  }
+  void ZaznamenejDoporuceni(int32_t idinst, const std::string& prijemce, const std::string& adresa,
+                            int64_t cas) override {
     auto s = Vezmi();
     std::lock_guard z_(zapis_);
-    Prikaz(*s, "INSERT INTO doporuceni(cas, idinst, prijemce) VALUES(?, ?, ?)").Cislo(cas).Cislo(idinst).Text(prijemce).Krok();
+    Prikaz(*s, "INSERT INTO doporuceni(cas, idinst, prijemce, adresa) VALUES(?, ?, ?, ?)")
+        .Cislo(cas)
+        .Cislo(idinst)
+        .Text(prijemce)
+        .Text(adresa)
+        .Krok();
   }
   void VlozDoOdchozi(const OdchoziZprava& z) override {
     auto s = Vezmi();
@@ -520,31 +575,31 @@ public:
   ~SqliteUloziste() override { ZapisPrihlaseni(); }
 
 private:
+  static constexpr int64_t kKusVydani = 65536;
   static int64_t Milisekundy() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
-  void ZapisPrihlaseni() {
-    std::unique_lock jeden(zapisPrihlaseni_, std::try_to_lock);
-    if (!jeden.owns_lock()) return;  // another thread is writing them right now
-    prihlaseniZapsano_ = Milisekundy();
-    std::unordered_map<int32_t, Prihlaseni> davka;
-    {
-      std::lock_guard l(prihlaseniM_);
-      davka.swap(prihlaseni_);
-    }
-    if (davka.empty()) return;
-    auto s = Vezmi();
-    std::lock_guard z_(zapis_);
-    Transakce t(*s);
-    for (const auto& [id, e] : davka)
-      Prikaz(*s, "UPDATE instalace SET posledni_prihlaseni=?, verze=?, prihlaseni=prihlaseni+? WHERE id=?")
-          .Cislo(e.Cas)
-          .Cislo(e.Verze)
-          .Cislo(e.Pocet)
-          .Cislo(id)
-          .Krok();
-    t.Potvrd();
+  // Never throws: it runs from the destructor too; a batch that cannot be written is kept.
+  bool ZapisPrihlaseni() noexcept {
+    std::string chyba;
+    const bool ok = davka_.Zapis(
+        [this](const DavkaPrihlaseni::Mapa& davka) {
+          auto s = Vezmi();
+          std::lock_guard z_(zapis_);
+          Transakce t(*s);
+          for (const auto& [id, e] : davka)
+            Prikaz(*s, "UPDATE instalace SET posledni_prihlaseni=?, verze=?, prihlaseni=prihlaseni+? WHERE id=?")
+                .Cislo(e.Cas)
+                .Cislo(e.Verze)
+                .Cislo(e.Pocet)
+                .Cislo(id)
+                .Krok();
+          t.Potvrd();
+        },
+        &chyba);
+    if (!ok) std::fprintf(stderr, "katalix-server: login counts kept for the next write: %s\n", chyba.c_str());
+    return ok;
   }
 
   static constexpr const char* kSqlPrispevek =
@@ -568,7 +623,7 @@ private:
     Prikaz p(s, "SELECT nazev, slozka, velikost, sha256, cesta FROM soubory_vydani WHERE verze=? ORDER BY poradi");
     p.Cislo(verze);
     std::vector<SouborVydani> v;
-    while (p.Krok()) v.push_back(SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4)});
+    while (p.Krok()) v.push_back(SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4), {}});
     return v;
   }
 
@@ -606,7 +661,7 @@ private:
         return Vypujcka{this, std::move(s)};
       }
     }
-    return Vypujcka{this, std::make_unique<Spojeni>(soubor_)};
+    return Vypujcka{this, std::make_unique<Spojeni>(soubor_, cekaniMs_)};
   }
   void Vrat(std::unique_ptr<Spojeni> s) {
     std::lock_guard l(m_);
@@ -614,24 +669,19 @@ private:
   }
 
   std::string soubor_;
+  int cekaniMs_;
   // Writers of this process queue here instead of in SQLite's sleeping busy handler.
   std::mutex zapis_;
   std::mutex m_;
   std::vector<std::unique_ptr<Spojeni>> volna_;
   std::string sqlPresne_[2][3], sqlZacatek_[2][3];
-  struct Prihlaseni {
-    int32_t Verze = 0;
-    int64_t Cas = 0, Pocet = 0;
-  };
-  std::mutex prihlaseniM_, zapisPrihlaseni_;
-  std::unordered_map<int32_t, Prihlaseni> prihlaseni_;
-  std::atomic<int64_t> prihlaseniZapsano_{0};
+  DavkaPrihlaseni davka_;
   std::atomic<int32_t> verze_{0};
   std::atomic<int64_t> verzeCas_{-1000000};
 };
 
 }  // namespace
 
-std::unique_ptr<Uloziste> OtevriSqlite(const std::string& soubor) {
-  return std::make_unique<SqliteUloziste>(soubor);
+std::unique_ptr<Uloziste> OtevriSqlite(const std::string& soubor, int cekaniMs) {
+  return std::make_unique<SqliteUloziste>(soubor, cekaniMs);
 }

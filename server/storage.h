@@ -47,7 +47,9 @@ struct SouborVydani {
   std::string Slozka;  // "?" = the program folder, else a relative folder with "\" separators
   int64_t Velikost = 0;
   std::string Sha256;  // hex
-  std::string Cesta;   // where the bytes lie, relative to the releases folder
+  std::string Cesta;   // releases published before the bytes moved into the database: the file's place
+                       // relative to the releases folder; empty when the database holds the bytes
+  std::string Obsah;   // the bytes, only while publishing
 };
 
 struct Vydani {
@@ -97,17 +99,24 @@ public:
                                        int limit) = 0;
   virtual void ZaznamenejNenalezeni(const Nenalezeno& n) = 0;
   virtual std::vector<Nenalezeno> Nenalezene(int limit) = 0;
+  // Removes the misses logged before `pred`; how many were removed.
+  virtual int64_t SmazNenalezenePred(int64_t pred) = 0;
 
   virtual bool UlozVydani(const Vydani& v) = 0;  // false when that version exists
   virtual std::optional<Vydani> VydaniNad(int32_t verze) = 0;  // the newest one above
   virtual std::optional<SouborVydani> NajdiSouborVydani(int32_t verze, const std::string& nazev) = 0;
+  // Up to `delka` bytes of a published file from `odkud` (the file's bytes are in the database).
+  virtual std::string CtiSouborVydani(int32_t verze, const std::string& nazev, int64_t odkud, int64_t delka) = 0;
   virtual int32_t NejvyssiVerze() = 0;  // 0 when nothing is published
   virtual std::vector<Vydani> VsechnaVydani() = 0;
 
-  // Recommendations sent since `od`, per installation and per recipient.
+  // Recommendations sent since `od`: per installation, per recipient, per client address, in all.
   virtual int64_t PocetDoporuceniInstalace(int32_t idinst, int64_t od) = 0;
   virtual int64_t PocetDoporuceniPrijemci(const std::string& prijemce, int64_t od) = 0;
-  virtual void ZaznamenejDoporuceni(int32_t idinst, const std::string& prijemce, int64_t cas) = 0;
+  virtual int64_t PocetDoporuceniAdresy(const std::string& adresa, int64_t od) = 0;
+  virtual int64_t PocetDoporuceni(int64_t od) = 0;
+  virtual void ZaznamenejDoporuceni(int32_t idinst, const std::string& prijemce, const std::string& adresa,
+                                    int64_t cas) = 0;
   virtual void VlozDoOdchozi(const OdchoziZprava& z) = 0;
   virtual std::vector<OdchoziZprava> Odchozi(int limit) = 0;
 
@@ -115,4 +124,5 @@ public:
 };
 
 // Opens (and creates or migrates) the SQLite database; throws std::runtime_error with the reason.
-std::unique_ptr<Uloziste> OtevriSqlite(const std::string& soubor);
+// `cekaniMs`: how long a write waits for another process's lock before it fails.
+std::unique_ptr<Uloziste> OtevriSqlite(const std::string& soubor, int cekaniMs = 10000);

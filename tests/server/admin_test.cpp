@@ -51,17 +51,21 @@ Vysledek Prikaz(const std::vector<std::string>& argumenty) {
 
 class Administrace : public ::testing::Test {
 protected:
+  void SetUp() override {
+    db_ = slozka_.Cesta() + "/k.db";
+  }
   std::vector<std::string> S(std::vector<std::string> a) {
-    a.insert(a.begin(), {"--db", slozka_.Cesta() + "/k.db"});
+    a.insert(a.begin(), {"--db", db_});
     return a;
   }
   DocasnaSlozka slozka_;
+  std::string db_;
 };
 
 TEST_F(Administrace, ServeAnswersAndStopsCleanlyOnSigterm) {
   int roura[2];
   ASSERT_EQ(pipe(roura), 0);
-  const std::string db = slozka_.Cesta() + "/k.db";
+  const std::string& db = db_;
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -102,7 +106,7 @@ TEST_F(Administrace, NewsSubmissionsApprovalMissesReleaseAndStats) {
   EXPECT_NE(v.Vystup.find("Nová verze 1.08"), std::string::npos) << v.Vystup;
   EXPECT_NE(Prikaz(S({"news", "add", "--title", "漢字", "--text", "x", "--link", "y"})).Kod, 0);
   {
-    auto u = OtevriSqlite(slozka_.Cesta() + "/k.db");
+    auto u = OtevriSqlite(db_);
     const auto n = u->NovinkaPo(-1);
     ASSERT_TRUE(n);
     EXPECT_EQ(n->Nadpis, Cp1250("Nová verze 1.08"));
@@ -124,6 +128,10 @@ TEST_F(Administrace, NewsSubmissionsApprovalMissesReleaseAndStats) {
   EXPECT_EQ(Prikaz(S({"submissions", "list", "--pending"})).Vystup.find("Pelíšky"), std::string::npos);
   v = Prikaz(S({"misses", "list"}));
   EXPECT_NE(v.Vystup.find("Hledaný film"), std::string::npos) << v.Vystup;
+  v = Prikaz(S({"misses", "prune", "--older-than", "30"}));
+  EXPECT_EQ(v.Kod, 0);
+  EXPECT_NE(v.Vystup.find("1 misses removed"), std::string::npos) << v.Vystup;
+  EXPECT_EQ(Prikaz(S({"misses", "list"})).Vystup.find("Hledaný film"), std::string::npos);
 
   v = Prikaz({"keygen", slozka_.Cesta() + "/maker"});
   ASSERT_EQ(v.Kod, 0) << v.Vystup;
@@ -135,12 +143,11 @@ TEST_F(Administrace, NewsSubmissionsApprovalMissesReleaseAndStats) {
   std::filesystem::create_directories(slozka_.Cesta() + "/rel/Data");
   std::ofstream(slozka_.Cesta() + "/rel/katalix108") << "program";
   std::ofstream(slozka_.Cesta() + "/rel/Data/znaky.dat") << "data";
-  v = Prikaz(S({"release", "publish", "108", slozka_.Cesta() + "/rel", "--key", slozka_.Cesta() + "/maker.secret",
-                "--releases", slozka_.Cesta() + "/releases"}));
+  v = Prikaz(S({"release", "publish", "108", slozka_.Cesta() + "/rel", "--key", slozka_.Cesta() + "/maker.secret"}));
   ASSERT_EQ(v.Kod, 0) << v.Vystup;
   EXPECT_NE(v.Vystup.find("Soubor znaky.dat Data 4 "), std::string::npos) << v.Vystup;
   EXPECT_NE(Prikaz(S({"release", "publish", "108", slozka_.Cesta() + "/rel", "--key",
-                      slozka_.Cesta() + "/maker.secret", "--releases", slozka_.Cesta() + "/releases"}))
+                      slozka_.Cesta() + "/maker.secret"}))
                 .Kod,
             0);
   v = Prikaz(S({"stats"}));

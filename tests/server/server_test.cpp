@@ -402,7 +402,7 @@ protected:
       ASSERT_TRUE(VytvorKlice(slozka_.Cesta() + "/klic", verejny_, chyba)) << chyba;
     }
     std::string chyba;
-    ASSERT_TRUE(PublikujVydani(*db_, nastaveni_.SlozkaVydani, verze, zdroj, slozka_.Cesta() + "/klic.secret", chyba))
+    ASSERT_TRUE(PublikujVydani(*db_, verze, zdroj, slozka_.Cesta() + "/klic.secret", chyba))
         << chyba;
   }
   // Downloads a file the way the program does: chunks from the local size until "StazenoVse".
@@ -511,20 +511,36 @@ TEST_F(Aktualizace, DownloadNeverReachesBeyondThePublishedFiles) {
 TEST_F(Aktualizace, PublishingRefusesNamesTheProgramMustNotReceive) {
   std::string verejny, chyba;
   ASSERT_TRUE(VytvorKlice(slozka_.Cesta() + "/k", verejny, chyba));
-  for (const std::string jmeno : {"a b.exe", ".hidden", "dup/x.dll", "z\xc3\xa1.txt"}) {
+  for (const std::string jmeno : {"a b.exe", ".hidden", "dup/x.dll", "z\xc3\xa1.txt", "a..b", "..x/y.dll"}) {
     const std::string zdroj = slozka_.Cesta() + "/bad";
     fs::remove_all(zdroj);
     fs::create_directories(zdroj);
     fs::create_directories(fs::path(zdroj + "/" + jmeno).parent_path());
     std::ofstream(zdroj + "/" + jmeno) << "x";
     if (jmeno == "dup/x.dll") std::ofstream(zdroj + "/x.dll") << "y";
-    EXPECT_FALSE(PublikujVydani(*db_, nastaveni_.SlozkaVydani, 200, zdroj, slozka_.Cesta() + "/k.secret", chyba))
+    EXPECT_FALSE(PublikujVydani(*db_, 200, zdroj, slozka_.Cesta() + "/k.secret", chyba))
         << jmeno;
   }
   EXPECT_EQ(db_->NejvyssiVerze(), 0);
   EXPECT_FALSE(VytvorKlice(slozka_.Cesta() + "/k", verejny, chyba));  // never overwrites a key
   EXPECT_EQ(fs::status(slozka_.Cesta() + "/k.secret").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Aktualizace, ASecretKeyThatOthersMayReadIsRefused) {
+  std::string verejny, chyba;
+  ASSERT_TRUE(VytvorKlice(slozka_.Cesta() + "/k", verejny, chyba));
+  const std::string zdroj = slozka_.Cesta() + "/src";
+  fs::create_directories(zdroj);
+  std::ofstream(zdroj + "/katalix108") << "x";
+  for (const auto prava : {fs::perms::group_read, fs::perms::others_read}) {
+    fs::permissions(slozka_.Cesta() + "/k.secret", fs::perms::owner_read | fs::perms::owner_write | prava);
+    EXPECT_FALSE(PublikujVydani(*db_, 108, zdroj, slozka_.Cesta() + "/k.secret", chyba));
+    EXPECT_NE(chyba.find("chmod 600"), std::string::npos) << chyba;
+  }
+  EXPECT_EQ(db_->NejvyssiVerze(), 0);
+  fs::permissions(slozka_.Cesta() + "/k.secret", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(PublikujVydani(*db_, 108, zdroj, slozka_.Cesta() + "/k.secret", chyba)) << chyba;
 }
 
 TEST_F(ServerTest, HostileInputIsAnsweredWithoutHarm) {

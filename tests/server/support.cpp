@@ -23,9 +23,13 @@ struct Inicializace {
 
 }  // namespace
 
-HttpOdpoved HttpGet(uint16_t port, const std::string& cesta, long casovyLimit) {
+HttpOdpoved HttpGet(uint16_t port, const std::string& cesta, long casovyLimit,
+                    const std::vector<std::string>& hlavicky) {
   HttpOdpoved o;
   CURL* c = curl_easy_init();
+  curl_slist* seznam = nullptr;
+  for (const auto& h : hlavicky) seznam = curl_slist_append(seznam, h.c_str());
+  if (seznam) curl_easy_setopt(c, CURLOPT_HTTPHEADER, seznam);
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + cesta;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Pripis);
@@ -38,6 +42,7 @@ HttpOdpoved HttpGet(uint16_t port, const std::string& cesta, long casovyLimit) {
   else
     o.Kod = -1;
   curl_easy_cleanup(c);
+  curl_slist_free_all(seznam);
   return o;
 }
 
@@ -53,7 +58,8 @@ DocasnaSlozka::~DocasnaSlozka() {
 }
 
 void ServerTest::SetUp() {
-  db_ = OtevriSqlite(slozka_.Cesta() + "/katalix.db");
+  adresaDb_ = slozka_.Cesta() + "/katalix.db";
+  db_ = OtevriSqlite(adresaDb_);
   NastaveniHttp h;
   h.Port = 0;
   h.PozadavkuZaSekundu = 0;
@@ -62,6 +68,8 @@ void ServerTest::SetUp() {
   nastaveni_.Homepage = "https://katalix.example.cz/";
   nastaveni_.DoporuceniNaInstalaci = 100;
   nastaveni_.DoporuceniNaPrijemce = 100;
+  nastaveni_.DoporuceniNaAdresu = 100;
+  nastaveni_.DoporuceniZaDen = 10000;
   Spust(h, nastaveni_);
 }
 

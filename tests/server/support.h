@@ -24,7 +24,8 @@ struct HttpOdpoved {
   }
 };
 
-HttpOdpoved HttpGet(uint16_t port, const std::string& cesta, long casovyLimit = 30);
+HttpOdpoved HttpGet(uint16_t port, const std::string& cesta, long casovyLimit = 30,
+                    const std::vector<std::string>& hlavicky = {});
 
 class DocasnaSlozka {
 public:
@@ -73,6 +74,7 @@ protected:
   int32_t NovaInstalace();
 
   DocasnaSlozka slozka_;
+  std::string adresaDb_;  // a SQLite file or a PostgreSQL address
   std::unique_ptr<Uloziste> db_;
   ZachycenaPosta posta_;
   std::unique_ptr<Skripty> skripty_;
