@@ -135,7 +135,11 @@ std::string HttpServer::AdresaKlienta(MHD_Connection* c) const {
       if (carka != std::string_view::npos) v.remove_prefix(carka + 1);
       while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
       while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-      if (!v.empty() && v.size() <= 64) return std::string(v);
+      // Only what an IP address holds: the value goes into the database as text.
+      const bool adresa = !v.empty() && v.size() <= 64 && std::all_of(v.begin(), v.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' || c == ':';
+      });
+      if (adresa) return std::string(v);
     }
   }
   return AdresaSpojeni(c);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/http.h"
+#include "server/migrate.h"
 #include "server/mail.h"
 #include "server/release.h"
 #include "server/scripts.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const char* kNapoveda = R"(usage: katalix-server [--db FILE] COMMAND ...
+const char* kNapoveda = R"(usage: katalix-server [--db FILE|postgresql://...] COMMAND ...
 
   serve                          run the web server until SIGTERM or SIGINT
       --listen ADDR:PORT         address to listen on (127.0.0.1:8107)
@@ -56,9 +57,12 @@ const char* kNapoveda = R"(usage: katalix-server [--db FILE] COMMAND ...
   misses list [--limit N]
   misses prune [--older-than DAYS]      (365)
   release publish VERSION FOLDER --key PREFIX.secret
+  migrate --from FILE.db --to postgresql://...   copy a SQLite database into an empty PostgreSQL one
   stats
 
-The database is katalix-server.db unless --db says otherwise. Texts on the command line are UTF-8.
+The database is katalix-server.db unless --db says otherwise; an address postgresql://... (or
+postgres://...) uses PostgreSQL, where any number of servers may share the database. Texts on the
+command line are UTF-8.
 )";
 
 struct Argumenty {
@@ -166,7 +170,7 @@ int Serve(const Argumenty& a) {
   s.DoporuceniZaDen = static_cast<int>(CisloVolby(a, "--recommend-per-day", 1000, 0, 100000000));
   const int64_t uchovani = CisloVolby(a, "--miss-retention", 365, 1, 100000) * 86400;
 
-  auto u = OtevriSqlite(Volba(a, "--db", "katalix-server.db"));
+  auto u = OtevriUloziste(Volba(a, "--db", "katalix-server.db"));
   const std::string smtp = Volba(a, "--smtp", "");
   auto posta = smtp.empty() ? OdchoziSchranka(*u) : SmtpPosta(smtp, 20);
   Skripty skripty(*u, *posta, s);
@@ -216,7 +220,12 @@ int Spust(const Argumenty& a) {
               << "secret key: " << p[1] << ".secret (keep it offline)\n";
     return 0;
   }
-  auto u = OtevriSqlite(Volba(a, "--db", "katalix-server.db"));
+  if (prikaz == "migrate") {
+    std::string chyba;
+    if (!MigrujDoPostgres(Volba(a, "--from", ""), Volba(a, "--to", ""), std::cout, chyba)) return Chyba(chyba);
+    return 0;
+  }
+  auto u = OtevriUloziste(Volba(a, "--db", "katalix-server.db"));
   const int64_t ted = static_cast<int64_t>(std::time(nullptr));
   const int limit = static_cast<int>(CisloVolby(a, "--limit", 100, 1, 1000000));
   if (prikaz == "news" && pod == "add") {

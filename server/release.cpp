@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ZapisSoubor(const std::string& cesta, const std::string& obsah, mode_t mod) {
+bool ZapisSoubor(const std::string& cesta, std::string_view obsah, mode_t mod) {
   const int fd = ::open(cesta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mod);
   if (fd < 0) return false;
   const bool ok = ::write(fd, obsah.data(), obsah.size()) == static_cast<ssize_t>(obsah.size());
@@ -96,10 +96,13 @@ bool VytvorKlice(const std::string& prefix, std::string& verejnyHex, std::string
   unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
   crypto_sign_keypair(pk, sk);
   verejnyHex = Hex(pk, sizeof pk);
-  std::string skHex = Hex(sk, sizeof sk);
+  // Hex in a fixed buffer that is wiped: a std::string could leave copies on the heap.
+  char skHex[2 * crypto_sign_SECRETKEYBYTES + 2];
+  sodium_bin2hex(skHex, sizeof skHex - 1, sk, sizeof sk);
   sodium_memzero(sk, sizeof sk);
-  const bool ok = ZapisSoubor(prefix + ".secret", skHex + "\n", 0600);
-  sodium_memzero(skHex.data(), skHex.size());
+  skHex[2 * crypto_sign_SECRETKEYBYTES] = '\n';
+  const bool ok = ZapisSoubor(prefix + ".secret", std::string_view(skHex, sizeof skHex - 1), 0600);
+  sodium_memzero(skHex, sizeof skHex);
   if (!ok) {
     chyba = "cannot create " + prefix + ".secret (it must not exist yet)";
     return false;

@@ -126,3 +126,10 @@ public:
 // Opens (and creates or migrates) the SQLite database; throws std::runtime_error with the reason.
 // `cekaniMs`: how long a write waits for another process's lock before it fails.
 std::unique_ptr<Uloziste> OtevriSqlite(const std::string& soubor, int cekaniMs = 10000);
+// Connects to PostgreSQL ("postgresql://..." or "postgres://...") and migrates its schema; several
+// servers may share the database.
+std::unique_ptr<Uloziste> OtevriPostgres(const std::string& adresa);
+bool JePostgres(const std::string& db);
+// A PostgreSQL address, or else a SQLite file name.
+std::unique_ptr<Uloziste> OtevriUloziste(const std::string& db);
+

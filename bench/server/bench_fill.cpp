@@ -2,6 +2,8 @@
 // loopback per iteration, the server in this process. Reports p50 and p99 latency.
 //   bench_server_generate /tmp/katalix-bench.db 1000000
 //   KATALIX_BENCH_DB=/tmp/katalix-bench.db bench_server_fill
+// Over PostgreSQL (the same records, moved with `katalix-server migrate`):
+//   KATALIX_BENCH_DB=postgresql:///bench?host=/tmp/pg KATALIX_BENCH_SAMPLES=/tmp/katalix-bench.db bench_server_fill
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -38,8 +40,11 @@ Prostredi& P() {
   static Prostredi* p = [] {
     auto* p = new Prostredi;
     const char* soubor = std::getenv("KATALIX_BENCH_DB");
-    const std::string cesta = soubor ? soubor : "/tmp/katalix-bench.db";
-    p->db = OtevriSqlite(cesta);
+    const std::string db = soubor ? soubor : "/tmp/katalix-bench.db";
+    // The titles to ask for are drawn from the SQLite file the records were generated into.
+    const char* vzorky = std::getenv("KATALIX_BENCH_SAMPLES");
+    const std::string cesta = vzorky ? vzorky : JePostgres(db) ? "/tmp/katalix-bench.db" : db;
+    p->db = OtevriUloziste(db);
     p->posta = OdchoziSchranka(*p->db);
     p->skripty = std::make_unique<Skripty>(*p->db, *p->posta, NastaveniSkriptu{});
     NastaveniHttp h;
@@ -74,7 +79,7 @@ Prostredi& P() {
       std::abort();
     }
     p->instalace = 1;
-    p->db->VlozInstalaci(1, 1);
+    p->db->VlozInstalaci(1, 1);  // misses are logged only for known installations
     return p;
   }();
   return *p;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "server/text.h"
+#include "postgres.h"
 #include "support.h"
 
 namespace {
@@ -52,7 +53,8 @@ Vysledek Prikaz(const std::vector<std::string>& argumenty) {
 class Administrace : public ::testing::Test {
 protected:
   void SetUp() override {
-    db_ = slozka_.Cesta() + "/k.db";
+    if (testpg::Zapnuto() && !testpg::DuvodPreskoceni().empty()) GTEST_SKIP() << testpg::DuvodPreskoceni();
+    db_ = TestovaciDatabaze(slozka_.Cesta());
   }
   std::vector<std::string> S(std::vector<std::string> a) {
     a.insert(a.begin(), {"--db", db_});
@@ -106,7 +108,7 @@ TEST_F(Administrace, NewsSubmissionsApprovalMissesReleaseAndStats) {
   EXPECT_NE(v.Vystup.find("Nová verze 1.08"), std::string::npos) << v.Vystup;
   EXPECT_NE(Prikaz(S({"news", "add", "--title", "漢字", "--text", "x", "--link", "y"})).Kod, 0);
   {
-    auto u = OtevriSqlite(db_);
+    auto u = OtevriUloziste(db_);
     const auto n = u->NovinkaPo(-1);
     ASSERT_TRUE(n);
     EXPECT_EQ(n->Nadpis, Cp1250("Nová verze 1.08"));

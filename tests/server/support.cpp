@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "postgres.h"
+
 #include <curl/curl.h>
 #include <sodium.h>
 #include <stdlib.h>
@@ -58,8 +60,9 @@ DocasnaSlozka::~DocasnaSlozka() {
 }
 
 void ServerTest::SetUp() {
-  adresaDb_ = slozka_.Cesta() + "/katalix.db";
-  db_ = OtevriSqlite(adresaDb_);
+  if (testpg::Zapnuto() && !testpg::DuvodPreskoceni().empty()) GTEST_SKIP() << testpg::DuvodPreskoceni();
+  adresaDb_ = TestovaciDatabaze(slozka_.Cesta());
+  db_ = OtevriUloziste(adresaDb_);
   NastaveniHttp h;
   h.Port = 0;
   h.PozadavkuZaSekundu = 0;
