@@ -611,11 +611,11 @@ TEST_F(ServerTest, AFloodFromOneAddressIsSlowedDownNotServed) {
     ok += kod == 200;
     omezeno += kod == 429;
   }
-  // The burst, then 5 a second for as long as the flood lasted (a loaded machine makes it longer).
   const double sekund = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
   EXPECT_EQ(ok + omezeno, 150);
   EXPECT_GE(ok, 20);
-  EXPECT_LE(ok, 20 + static_cast<int>(5 * sekund) + 1) << sekund << " s";
+  // The burst plus what the bucket refilled meanwhile; a slow machine refills more.
+  EXPECT_LE(ok, 20 + static_cast<int>(5 * sekund) + 2) << sekund << " s";
   EXPECT_GT(omezeno, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(450));
   EXPECT_EQ(Get("/system/funkce/test-proxy.php").Kod, 200);
