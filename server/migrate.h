@@ -6,4 +6,5 @@
 #include <string>
 
 // The target must hold no rows. Prints one line per table (rows, SHA-256) to `vystup`.
-bool MigrujDoPostgres(const std::string& zdroj, const std::string& cil, std::ostream& vystup, std::string& chyba);
+bool MigrujDoPostgres(const std::string& zdroj, const std::string& cil, std::ostream& vystup,
+                      std::string& chyba);

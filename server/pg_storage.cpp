@@ -73,494 +73,517 @@ constexpr int64_t kKusVydani = 65536;
 const char* kSloupecKlice[] = {"k_nazev", "k_puvodni", "k_interpret"};
 
 class PgUloziste final : public Uloziste {
-public:
-  explicit PgUloziste(std::string adresa) : adresa_(std::move(adresa)) {
-    auto s = std::make_unique<Spojeni>(adresa_);
-    Migruj(*s);
-    volna_.push_back(std::move(s));
-    for (int schvalene = 0; schvalene < 2; ++schvalene)
-      for (int pole = 0; pole < 3; ++pole) {
-        const std::string zaklad = std::string("SELECT id, typ, nazev, puvodni_nazev, interpret, polozky FROM ") +
-                                   (schvalene ? "zaznamy" : "prispevky") + " WHERE typ=$1 AND ";
-        const std::string k = kSloupecKlice[pole];
-        sqlPresne_[schvalene][pole] = zaklad + k + "=$2 ORDER BY id DESC LIMIT $3";
-        sqlZacatek_[schvalene][pole] =
-            zaklad + k + ">$2 AND " + k + "<$3 ORDER BY " + k + ", id DESC LIMIT $4";
-      }
-  }
-  ~PgUloziste() override { ZapisPrihlaseni(); }
-
-  bool VlozInstalaci(int32_t id, int64_t cas) override {
-    auto s = Vezmi();
-    // Two servers may draw the same number at once: the primary key decides.
-    return Prikaz(*s, "INSERT INTO instalace(id, vytvoreno) VALUES($1, $2) ON CONFLICT DO NOTHING")
-               .Cislo(id)
-               .Cislo(cas)
-               .Zmeneno() == 1;
-  }
-  bool InstalaceExistuje(int32_t id) override {
-    auto s = Vezmi();
-    return Prikaz(*s, "SELECT 1 FROM instalace WHERE id=$1").Cislo(id).Krok();
-  }
-  bool ZaznamenejPrihlaseni(int32_t id, int32_t verze, int64_t cas) override {
-    if (!InstalaceExistuje(id)) return false;
-    if (davka_.Pridej(id, verze, cas)) ZapisPrihlaseni();
-    return true;
-  }
-
-  int64_t PridejNovinku(const Novinka& n) override {
-    auto s = Vezmi();
-    Prikaz p(*s, "INSERT INTO novinky(cas, nadpis, text, odkaz) VALUES($1, $2, $3, $4) RETURNING id");
-    p.Cislo(n.Cas).Bajty(n.Nadpis).Bajty(n.Text).Bajty(n.Odkaz);
-    return p.Krok() ? p.Int(0) : 0;
-  }
-  std::optional<Novinka> NovinkaPo(int64_t id) override {
-    auto s = Vezmi();
-    Prikaz p(*s, "SELECT id, cas, nadpis, text, odkaz FROM novinky WHERE id>$1 ORDER BY id DESC LIMIT 1");
-    p.Cislo(id);
-    if (!p.Krok()) return std::nullopt;
-    return Novinka{p.Int(0), p.Int(1), p.Str(2), p.Str(3), p.Str(4)};
-  }
-  std::vector<Novinka> Novinky() override {
-    auto s = Vezmi();
-    Prikaz p(*s, "SELECT id, cas, nadpis, text, odkaz FROM novinky ORDER BY id");
-    std::vector<Novinka> v;
-    while (p.Krok()) v.push_back(Novinka{p.Int(0), p.Int(1), p.Str(2), p.Str(3), p.Str(4)});
-    return v;
-  }
-
-  int64_t VlozPrispevek(const Prispevek& z) override {
-    auto s = Vezmi();
-    Prikaz p(*s,
-             "INSERT INTO prispevky(idinst, typ, nazev, puvodni_nazev, interpret, k_nazev, k_puvodni, k_interpret, "
-             "polozky, vytvoreno, upraveno) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING id");
-    p.Cislo(z.IdInstalace)
-        .Cislo(z.Typ)
-        .Bajty(z.Nazev)
-        .Bajty(z.PuvodniNazev)
-        .Bajty(z.Interpret)
-        .Text(KlicHledani(z.Nazev))
-        .Text(KlicHledani(z.PuvodniNazev))
-        .Text(KlicHledani(z.Interpret))
-        .Bajty(z.Polozky)
-        .Cislo(z.Vytvoreno)
-        .Cislo(z.Upraveno);
-    return p.Krok() ? p.Int(0) : 0;
-  }
-  bool UpravPrispevek(int64_t id, const Prispevek& z) override {
-    auto s = Vezmi();
-    return Prikaz(*s,
-                  "UPDATE prispevky SET typ=$1, nazev=$2, puvodni_nazev=$3, interpret=$4, k_nazev=$5, "
-                  "k_puvodni=$6, k_interpret=$7, polozky=$8, upraveno=$9 WHERE id=$10 AND idinst=$11")
-               .Cislo(z.Typ)
-               .Bajty(z.Nazev)
-               .Bajty(z.PuvodniNazev)
-               .Bajty(z.Interpret)
-               .Text(KlicHledani(z.Nazev))
-               .Text(KlicHledani(z.PuvodniNazev))
-               .Text(KlicHledani(z.Interpret))
-               .Bajty(z.Polozky)
-               .Cislo(z.Upraveno)
-               .Cislo(id)
-               .Cislo(z.IdInstalace)
-               .Zmeneno() == 1;
-  }
-  std::optional<Prispevek> NactiPrispevek(int64_t id) override {
-    auto s = Vezmi();
-    Prikaz p(*s, std::string(kSqlPrispevek) + " WHERE id=$1");
-    p.Cislo(id);
-    if (!p.Krok()) return std::nullopt;
-    return CtiPrispevek(p);
-  }
-  std::vector<Prispevek> Prispevky(bool jenNeschvalene, int limit) override {
-    auto s = Vezmi();
-    Prikaz p(*s, std::string(kSqlPrispevek) + (jenNeschvalene ? " WHERE schvaleno_jako=0" : "") +
-                     " ORDER BY id DESC LIMIT $1");
-    p.Cislo(limit);
-    std::vector<Prispevek> v;
-    while (p.Krok()) v.push_back(CtiPrispevek(p));
-    return v;
-  }
-  int64_t SchvalPrispevek(int64_t id, int64_t cas) override {
-    auto s = Vezmi();
-    Transakce t(*s);
-    std::optional<Prispevek> z;
-    {
-      Prikaz p(*s, std::string(kSqlPrispevek) + " WHERE id=$1 FOR UPDATE");
-      p.Cislo(id);
-      if (p.Krok()) z = CtiPrispevek(p);
+  public:
+    explicit PgUloziste(std::string adresa) : adresa_(std::move(adresa)) {
+        auto s = std::make_unique<Spojeni>(adresa_);
+        Migruj(*s);
+        volna_.push_back(std::move(s));
+        for (int schvalene = 0; schvalene < 2; ++schvalene)
+            for (int pole = 0; pole < 3; ++pole) {
+                const std::string zaklad =
+                    std::string("SELECT id, typ, nazev, puvodni_nazev, interpret, polozky FROM ") +
+                    (schvalene ? "zaznamy" : "prispevky") + " WHERE typ=$1 AND ";
+                const std::string k = kSloupecKlice[pole];
+                sqlPresne_[schvalene][pole] = zaklad + k + "=$2 ORDER BY id DESC LIMIT $3";
+                sqlZacatek_[schvalene][pole] =
+                    zaklad + k + ">$2 AND " + k + "<$3 ORDER BY " + k + ", id DESC LIMIT $4";
+            }
     }
-    if (!z) return 0;
-    int64_t zaznam = 0;
-    {
-      Prikaz p(*s,
-               "INSERT INTO zaznamy(prispevek, typ, nazev, puvodni_nazev, interpret, k_nazev, k_puvodni, "
-               "k_interpret, polozky, schvaleno) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
-               "ON CONFLICT (prispevek) DO UPDATE SET typ=EXCLUDED.typ, nazev=EXCLUDED.nazev, "
-               "puvodni_nazev=EXCLUDED.puvodni_nazev, interpret=EXCLUDED.interpret, k_nazev=EXCLUDED.k_nazev, "
-               "k_puvodni=EXCLUDED.k_puvodni, k_interpret=EXCLUDED.k_interpret, polozky=EXCLUDED.polozky, "
-               "schvaleno=EXCLUDED.schvaleno RETURNING id");
-      p.Cislo(id)
-          .Cislo(z->Typ)
-          .Bajty(z->Nazev)
-          .Bajty(z->PuvodniNazev)
-          .Bajty(z->Interpret)
-          .Text(KlicHledani(z->Nazev))
-          .Text(KlicHledani(z->PuvodniNazev))
-          .Text(KlicHledani(z->Interpret))
-          .Bajty(z->Polozky)
-          .Cislo(cas);
-      if (p.Krok()) zaznam = p.Int(0);
-    }
-    Prikaz(*s, "UPDATE prispevky SET schvaleno_jako=$1 WHERE id=$2").Cislo(zaznam).Cislo(id).Zmeneno();
-    t.Potvrd();
-    return zaznam;
-  }
+    ~PgUloziste() override { ZapisPrihlaseni(); }
 
-  std::vector<Kandidat> Hledej(bool schvalene, int32_t typ, PoleHledani pole, const std::string& klic,
-                               int limit) override {
-    std::vector<Kandidat> v;
-    if (klic.empty() || limit <= 0) return v;
-    auto s = Vezmi();
-    const int a = schvalene ? 1 : 0, b = static_cast<int>(pole);
-    {
-      Prikaz p(*s, sqlPresne_[a][b]);
-      p.Cislo(typ).Text(klic).Cislo(limit);
-      while (p.Krok()) v.push_back(Kandidat{CtiZaznam(p), true});
+    bool VlozInstalaci(int32_t id, int64_t cas) override {
+        auto s = Vezmi();
+        // Two servers may draw the same number at once: the primary key decides.
+        return Prikaz(*s, "INSERT INTO instalace(id, vytvoreno) VALUES($1, $2) ON CONFLICT DO NOTHING")
+                   .Cislo(id)
+                   .Cislo(cas)
+                   .Zmeneno() == 1;
     }
-    if (static_cast<int>(v.size()) < limit) {
-      Prikaz p(*s, sqlZacatek_[a][b]);
-      p.Cislo(typ).Text(klic).Text(klic + '\x7f').Cislo(limit - static_cast<int>(v.size()));
-      while (p.Krok()) v.push_back(Kandidat{CtiZaznam(p), false});
+    bool InstalaceExistuje(int32_t id) override {
+        auto s = Vezmi();
+        return Prikaz(*s, "SELECT 1 FROM instalace WHERE id=$1").Cislo(id).Krok();
     }
-    return v;
-  }
-  void ZaznamenejNenalezeni(const Nenalezeno& n) override {
-    auto s = Vezmi();
-    Prikaz(*s,
-           "INSERT INTO nenalezene(cas, idinst, typ, nazev, puvodni_nazev, interpret) VALUES($1, $2, $3, $4, $5, $6)")
-        .Cislo(n.Cas)
-        .Cislo(n.IdInstalace)
-        .Cislo(n.Typ)
-        .Bajty(n.Nazev)
-        .Bajty(n.PuvodniNazev)
-        .Bajty(n.Interpret)
-        .Zmeneno();
-  }
-  std::vector<Nenalezeno> Nenalezene(int limit) override {
-    auto s = Vezmi();
-    Prikaz p(*s,
-             "SELECT id, cas, idinst, typ, nazev, puvodni_nazev, interpret FROM nenalezene ORDER BY id DESC LIMIT $1");
-    p.Cislo(limit);
-    std::vector<Nenalezeno> v;
-    while (p.Krok())
-      v.push_back(Nenalezeno{p.Int(0), p.Int(1), static_cast<int32_t>(p.Int(2)), static_cast<int32_t>(p.Int(3)),
-                             p.Str(4), p.Str(5), p.Str(6)});
-    return v;
-  }
-  int64_t SmazNenalezenePred(int64_t pred) override {
-    auto s = Vezmi();
-    return Prikaz(*s, "DELETE FROM nenalezene WHERE cas<$1").Cislo(pred).Zmeneno();
-  }
+    bool ZaznamenejPrihlaseni(int32_t id, int32_t verze, int64_t cas) override {
+        if (!InstalaceExistuje(id)) return false;
+        if (davka_.Pridej(id, verze, cas)) ZapisPrihlaseni();
+        return true;
+    }
 
-  bool UlozVydani(const Vydani& v) override {
-    auto s = Vezmi();
-    Transakce t(*s);
-    if (Prikaz(*s, "INSERT INTO vydani(verze, publikovano, manifest, podpis) VALUES($1, $2, $3, $4) "
-                   "ON CONFLICT DO NOTHING")
-            .Cislo(v.Verze)
-            .Cislo(v.Publikovano)
-            .Bajty(v.Manifest)
-            .Text(v.Podpis)
-            .Zmeneno() != 1)
-      return false;
-    int64_t poradi = 0;
-    for (const auto& f : v.Soubory) {
-      Prikaz(*s,
-             "INSERT INTO soubory_vydani(verze, poradi, nazev, slozka, velikost, sha256, cesta) "
-             "VALUES($1, $2, $3, $4, $5, $6, $7)")
-          .Cislo(v.Verze)
-          .Cislo(poradi++)
-          .Text(f.Nazev)
-          .Bajty(f.Slozka)
-          .Cislo(f.Velikost)
-          .Text(f.Sha256)
-          .Text(f.Cesta)
-          .Zmeneno();
-      for (size_t kus = 0; kus * kKusVydani < f.Obsah.size(); ++kus)
-        Prikaz(*s, "INSERT INTO data_vydani(verze, nazev, kus, data) VALUES($1, $2, $3, $4)")
-            .Cislo(v.Verze)
-            .Text(f.Nazev)
-            .Cislo(static_cast<int64_t>(kus))
-            .Bajty(f.Obsah.substr(kus * kKusVydani, kKusVydani))
+    int64_t PridejNovinku(const Novinka& n) override {
+        auto s = Vezmi();
+        Prikaz p(*s, "INSERT INTO novinky(cas, nadpis, text, odkaz) VALUES($1, $2, $3, $4) RETURNING id");
+        p.Cislo(n.Cas).Bajty(n.Nadpis).Bajty(n.Text).Bajty(n.Odkaz);
+        return p.Krok() ? p.Int(0) : 0;
+    }
+    std::optional<Novinka> NovinkaPo(int64_t id) override {
+        auto s = Vezmi();
+        Prikaz p(*s, "SELECT id, cas, nadpis, text, odkaz FROM novinky WHERE id>$1 ORDER BY id DESC LIMIT 1");
+        p.Cislo(id);
+        if (!p.Krok()) return std::nullopt;
+        return Novinka{p.Int(0), p.Int(1), p.Str(2), p.Str(3), p.Str(4)};
+    }
+    std::vector<Novinka> Novinky() override {
+        auto s = Vezmi();
+        Prikaz p(*s, "SELECT id, cas, nadpis, text, odkaz FROM novinky ORDER BY id");
+        std::vector<Novinka> v;
+        while (p.Krok())
+            v.push_back(Novinka{p.Int(0), p.Int(1), p.Str(2), p.Str(3), p.Str(4)});
+        return v;
+    }
+
+    int64_t VlozPrispevek(const Prispevek& z) override {
+        auto s = Vezmi();
+        Prikaz p(*s, "INSERT INTO prispevky(idinst, typ, nazev, puvodni_nazev, interpret, k_nazev, "
+                     "k_puvodni, k_interpret, "
+                     "polozky, vytvoreno, upraveno) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
+                     "RETURNING id");
+        p.Cislo(z.IdInstalace)
+            .Cislo(z.Typ)
+            .Bajty(z.Nazev)
+            .Bajty(z.PuvodniNazev)
+            .Bajty(z.Interpret)
+            .Text(KlicHledani(z.Nazev))
+            .Text(KlicHledani(z.PuvodniNazev))
+            .Text(KlicHledani(z.Interpret))
+            .Bajty(z.Polozky)
+            .Cislo(z.Vytvoreno)
+            .Cislo(z.Upraveno);
+        return p.Krok() ? p.Int(0) : 0;
+    }
+    bool UpravPrispevek(int64_t id, const Prispevek& z) override {
+        auto s = Vezmi();
+        return Prikaz(*s,
+                      "UPDATE prispevky SET typ=$1, nazev=$2, puvodni_nazev=$3, interpret=$4, k_nazev=$5, "
+                      "k_puvodni=$6, k_interpret=$7, polozky=$8, upraveno=$9 WHERE id=$10 AND idinst=$11")
+                   .Cislo(z.Typ)
+                   .Bajty(z.Nazev)
+                   .Bajty(z.PuvodniNazev)
+                   .Bajty(z.Interpret)
+                   .Text(KlicHledani(z.Nazev))
+                   .Text(KlicHledani(z.PuvodniNazev))
+                   .Text(KlicHledani(z.Interpret))
+                   .Bajty(z.Polozky)
+                   .Cislo(z.Upraveno)
+                   .Cislo(id)
+                   .Cislo(z.IdInstalace)
+                   .Zmeneno() == 1;
+    }
+    std::optional<Prispevek> NactiPrispevek(int64_t id) override {
+        auto s = Vezmi();
+        Prikaz p(*s, std::string(kSqlPrispevek) + " WHERE id=$1");
+        p.Cislo(id);
+        if (!p.Krok()) return std::nullopt;
+        return CtiPrispevek(p);
+    }
+    std::vector<Prispevek> Prispevky(bool jenNeschvalene, int limit) override {
+        auto s = Vezmi();
+        Prikaz p(*s, std::string(kSqlPrispevek) + (jenNeschvalene ? " WHERE schvaleno_jako=0" : "") +
+                         " ORDER BY id DESC LIMIT $1");
+        p.Cislo(limit);
+        std::vector<Prispevek> v;
+        while (p.Krok())
+            v.push_back(CtiPrispevek(p));
+        return v;
+    }
+    int64_t SchvalPrispevek(int64_t id, int64_t cas) override {
+        auto s = Vezmi();
+        Transakce t(*s);
+        std::optional<Prispevek> z;
+        {
+            Prikaz p(*s, std::string(kSqlPrispevek) + " WHERE id=$1 FOR UPDATE");
+            p.Cislo(id);
+            if (p.Krok()) z = CtiPrispevek(p);
+        }
+        if (!z) return 0;
+        int64_t zaznam = 0;
+        {
+            Prikaz p(
+                *s,
+                "INSERT INTO zaznamy(prispevek, typ, nazev, puvodni_nazev, interpret, k_nazev, k_puvodni, "
+                "k_interpret, polozky, schvaleno) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
+                "ON CONFLICT (prispevek) DO UPDATE SET typ=EXCLUDED.typ, nazev=EXCLUDED.nazev, "
+                "puvodni_nazev=EXCLUDED.puvodni_nazev, interpret=EXCLUDED.interpret, "
+                "k_nazev=EXCLUDED.k_nazev, "
+                "k_puvodni=EXCLUDED.k_puvodni, k_interpret=EXCLUDED.k_interpret, polozky=EXCLUDED.polozky, "
+                "schvaleno=EXCLUDED.schvaleno RETURNING id");
+            p.Cislo(id)
+                .Cislo(z->Typ)
+                .Bajty(z->Nazev)
+                .Bajty(z->PuvodniNazev)
+                .Bajty(z->Interpret)
+                .Text(KlicHledani(z->Nazev))
+                .Text(KlicHledani(z->PuvodniNazev))
+                .Text(KlicHledani(z->Interpret))
+                .Bajty(z->Polozky)
+                .Cislo(cas);
+            if (p.Krok()) zaznam = p.Int(0);
+        }
+        Prikaz(*s, "UPDATE prispevky SET schvaleno_jako=$1 WHERE id=$2").Cislo(zaznam).Cislo(id).Zmeneno();
+        t.Potvrd();
+        return zaznam;
+    }
+
+    std::vector<Kandidat> Hledej(bool schvalene, int32_t typ, PoleHledani pole, const std::string& klic,
+                                 int limit) override {
+        std::vector<Kandidat> v;
+        if (klic.empty() || limit <= 0) return v;
+        auto s = Vezmi();
+        const int a = schvalene ? 1 : 0, b = static_cast<int>(pole);
+        {
+            Prikaz p(*s, sqlPresne_[a][b]);
+            p.Cislo(typ).Text(klic).Cislo(limit);
+            while (p.Krok())
+                v.push_back(Kandidat{CtiZaznam(p), true});
+        }
+        if (static_cast<int>(v.size()) < limit) {
+            Prikaz p(*s, sqlZacatek_[a][b]);
+            p.Cislo(typ).Text(klic).Text(klic + '\x7f').Cislo(limit - static_cast<int>(v.size()));
+            while (p.Krok())
+                v.push_back(Kandidat{CtiZaznam(p), false});
+        }
+        return v;
+    }
+    void ZaznamenejNenalezeni(const Nenalezeno& n) override {
+        auto s = Vezmi();
+        Prikaz(*s, "INSERT INTO nenalezene(cas, idinst, typ, nazev, puvodni_nazev, interpret) VALUES($1, $2, "
+                   "$3, $4, $5, $6)")
+            .Cislo(n.Cas)
+            .Cislo(n.IdInstalace)
+            .Cislo(n.Typ)
+            .Bajty(n.Nazev)
+            .Bajty(n.PuvodniNazev)
+            .Bajty(n.Interpret)
             .Zmeneno();
     }
-    t.Potvrd();
-    verzeCas_ = -1000000;
-    return true;
-  }
-  std::optional<Vydani> VydaniNad(int32_t verze) override {
-    auto s = Vezmi();
-    std::optional<Vydani> v;
-    {
-      Prikaz p(*s,
-               "SELECT verze, publikovano, manifest, podpis FROM vydani WHERE verze>$1 ORDER BY verze DESC LIMIT 1");
-      p.Cislo(verze);
-      if (!p.Krok()) return std::nullopt;
-      v = Vydani{static_cast<int32_t>(p.Int(0)), p.Int(1), p.Str(2), p.Str(3), {}};
+    std::vector<Nenalezeno> Nenalezene(int limit) override {
+        auto s = Vezmi();
+        Prikaz p(*s, "SELECT id, cas, idinst, typ, nazev, puvodni_nazev, interpret FROM nenalezene ORDER BY "
+                     "id DESC LIMIT $1");
+        p.Cislo(limit);
+        std::vector<Nenalezeno> v;
+        while (p.Krok())
+            v.push_back(Nenalezeno{p.Int(0), p.Int(1), static_cast<int32_t>(p.Int(2)),
+                                   static_cast<int32_t>(p.Int(3)), p.Str(4), p.Str(5), p.Str(6)});
+        return v;
     }
-    v->Soubory = Soubory(*s, v->Verze);
-    return v;
-  }
-  std::optional<SouborVydani> NajdiSouborVydani(int32_t verze, const std::string& nazev) override {
-    auto s = Vezmi();
-    Prikaz p(*s, "SELECT nazev, slozka, velikost, sha256, cesta FROM soubory_vydani WHERE verze=$1 AND nazev=$2");
-    p.Cislo(verze).Text(nazev);
-    if (!p.Krok()) return std::nullopt;
-    return SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4), {}};
-  }
-  std::string CtiSouborVydani(int32_t verze, const std::string& nazev, int64_t odkud, int64_t delka) override {
-    std::string v;
-    if (odkud < 0 || delka <= 0) return v;
-    auto s = Vezmi();
-    Prikaz p(*s,
-             "SELECT kus, data FROM data_vydani WHERE verze=$1 AND nazev=$2 AND kus>=$3 AND kus<=$4 ORDER BY kus");
-    p.Cislo(verze).Text(nazev).Cislo(odkud / kKusVydani).Cislo((odkud + delka - 1) / kKusVydani);
-    while (p.Krok()) {
-      const int64_t zacatek = p.Int(0) * kKusVydani;
-      const std::string d = p.Str(1);
-      const int64_t od = std::max<int64_t>(odkud, zacatek);
-      const int64_t po = std::min<int64_t>(odkud + delka, zacatek + static_cast<int64_t>(d.size()));
-      if (od < po && od - odkud == static_cast<int64_t>(v.size()))
-        v.append(d, static_cast<size_t>(od - zacatek), static_cast<size_t>(po - od));
+    int64_t SmazNenalezenePred(int64_t pred) override {
+        auto s = Vezmi();
+        return Prikaz(*s, "DELETE FROM nenalezene WHERE cas<$1").Cislo(pred).Zmeneno();
     }
-    return v;
-  }
-  int32_t NejvyssiVerze() override {
-    // Every login asks; a release published through another server shows within a second.
-    const int64_t ted = Milisekundy();
-    if (ted - verzeCas_.load() < 1000) return verze_.load();
-    auto s = Vezmi();
-    Prikaz p(*s, "SELECT coalesce(max(verze), 0) FROM vydani");
-    const int32_t v = p.Krok() ? static_cast<int32_t>(p.Int(0)) : 0;
-    verze_ = v;
-    verzeCas_ = ted;
-    return v;
-  }
-  std::vector<Vydani> VsechnaVydani() override {
-    auto s = Vezmi();
-    std::vector<Vydani> v;
-    {
-      Prikaz p(*s, "SELECT verze, publikovano, manifest, podpis FROM vydani ORDER BY verze");
-      while (p.Krok()) v.push_back(Vydani{static_cast<int32_t>(p.Int(0)), p.Int(1), p.Str(2), p.Str(3), {}});
-    }
-    for (auto& x : v) x.Soubory = Soubory(*s, x.Verze);
-    return v;
-  }
 
-  int64_t PocetDoporuceniInstalace(int32_t idinst, int64_t od) override {
-    return Pocet("SELECT count(*) FROM doporuceni WHERE idinst=$1 AND cas>=$2", &idinst, nullptr, od);
-  }
-  int64_t PocetDoporuceniPrijemci(const std::string& prijemce, int64_t od) override {
-    return Pocet("SELECT count(*) FROM doporuceni WHERE prijemce=$1 AND cas>=$2", nullptr, &prijemce, od);
-  }
-  int64_t PocetDoporuceniAdresy(const std::string& adresa, int64_t od) override {
-    return Pocet("SELECT count(*) FROM doporuceni WHERE adresa=$1 AND cas>=$2", nullptr, &adresa, od);
-  }
-  int64_t PocetDoporuceni(int64_t od) override {
-    return Pocet("SELECT count(*) FROM doporuceni WHERE cas>=$1", nullptr, nullptr, od);
-  }
-  void ZaznamenejDoporuceni(int32_t idinst, const std::string& prijemce, const std::string& adresa,
-                            int64_t cas) override {
-    auto s = Vezmi();
-    Prikaz(*s, "INSERT INTO doporuceni(cas, idinst, prijemce, adresa) VALUES($1, $2, $3, $4)")
-        .Cislo(cas)
-        .Cislo(idinst)
-        .Text(prijemce)
-        .Text(adresa)
-        .Zmeneno();
-  }
-  void VlozDoOdchozi(const OdchoziZprava& z) override {
-    auto s = Vezmi();
-    Prikaz(*s, "INSERT INTO odchozi_posta(cas, od, komu, zprava) VALUES($1, $2, $3, $4)")
-        .Cislo(z.Cas)
-        .Text(z.Od)
-        .Text(z.Komu)
-        .Bajty(z.Zprava)
-        .Zmeneno();
-  }
-  std::vector<OdchoziZprava> Odchozi(int limit) override {
-    auto s = Vezmi();
-    Prikaz p(*s, "SELECT id, cas, od, komu, zprava FROM odchozi_posta WHERE odeslano=0 ORDER BY id LIMIT $1");
-    p.Cislo(limit);
-    std::vector<OdchoziZprava> v;
-    while (p.Krok()) v.push_back(OdchoziZprava{p.Int(0), p.Int(1), p.Str(2), p.Str(3), p.Str(4)});
-    return v;
-  }
+    bool UlozVydani(const Vydani& v) override {
+        auto s = Vezmi();
+        Transakce t(*s);
+        if (Prikaz(*s, "INSERT INTO vydani(verze, publikovano, manifest, podpis) VALUES($1, $2, $3, $4) "
+                       "ON CONFLICT DO NOTHING")
+                .Cislo(v.Verze)
+                .Cislo(v.Publikovano)
+                .Bajty(v.Manifest)
+                .Text(v.Podpis)
+                .Zmeneno() != 1)
+            return false;
+        int64_t poradi = 0;
+        for (const auto& f : v.Soubory) {
+            Prikaz(*s, "INSERT INTO soubory_vydani(verze, poradi, nazev, slozka, velikost, sha256, cesta) "
+                       "VALUES($1, $2, $3, $4, $5, $6, $7)")
+                .Cislo(v.Verze)
+                .Cislo(poradi++)
+                .Text(f.Nazev)
+                .Bajty(f.Slozka)
+                .Cislo(f.Velikost)
+                .Text(f.Sha256)
+                .Text(f.Cesta)
+                .Zmeneno();
+            for (size_t kus = 0; kus * kKusVydani < f.Obsah.size(); ++kus)
+                Prikaz(*s, "INSERT INTO data_vydani(verze, nazev, kus, data) VALUES($1, $2, $3, $4)")
+                    .Cislo(v.Verze)
+                    .Text(f.Nazev)
+                    .Cislo(static_cast<int64_t>(kus))
+                    .Bajty(f.Obsah.substr(kus * kKusVydani, kKusVydani))
+                    .Zmeneno();
+        }
+        t.Potvrd();
+        verzeCas_ = -1000000;
+        return true;
+    }
+    std::optional<Vydani> VydaniNad(int32_t verze) override {
+        auto s = Vezmi();
+        std::optional<Vydani> v;
+        {
+            Prikaz p(*s, "SELECT verze, publikovano, manifest, podpis FROM vydani WHERE verze>$1 ORDER BY "
+                         "verze DESC LIMIT 1");
+            p.Cislo(verze);
+            if (!p.Krok()) return std::nullopt;
+            v = Vydani{static_cast<int32_t>(p.Int(0)), p.Int(1), p.Str(2), p.Str(3), {}};
+        }
+        v->Soubory = Soubory(*s, v->Verze);
+        return v;
+    }
+    std::optional<SouborVydani> NajdiSouborVydani(int32_t verze, const std::string& nazev) override {
+        auto s = Vezmi();
+        Prikaz p(
+            *s,
+            "SELECT nazev, slozka, velikost, sha256, cesta FROM soubory_vydani WHERE verze=$1 AND nazev=$2");
+        p.Cislo(verze).Text(nazev);
+        if (!p.Krok()) return std::nullopt;
+        return SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4), {}};
+    }
+    std::string CtiSouborVydani(int32_t verze, const std::string& nazev, int64_t odkud,
+                                int64_t delka) override {
+        std::string v;
+        if (odkud < 0 || delka <= 0) return v;
+        auto s = Vezmi();
+        Prikaz p(*s, "SELECT kus, data FROM data_vydani WHERE verze=$1 AND nazev=$2 AND kus>=$3 AND kus<=$4 "
+                     "ORDER BY kus");
+        p.Cislo(verze).Text(nazev).Cislo(odkud / kKusVydani).Cislo((odkud + delka - 1) / kKusVydani);
+        while (p.Krok()) {
+            const int64_t zacatek = p.Int(0) * kKusVydani;
+            const std::string d = p.Str(1);
+            const int64_t od = std::max<int64_t>(odkud, zacatek);
+            const int64_t po = std::min<int64_t>(odkud + delka, zacatek + static_cast<int64_t>(d.size()));
+            if (od < po && od - odkud == static_cast<int64_t>(v.size()))
+                v.append(d, static_cast<size_t>(od - zacatek), static_cast<size_t>(po - od));
+        }
+        return v;
+    }
+    int32_t NejvyssiVerze() override {
+        // Every login asks; a release published through another server shows within a second.
+        const int64_t ted = Milisekundy();
+        if (ted - verzeCas_.load() < 1000) return verze_.load();
+        auto s = Vezmi();
+        Prikaz p(*s, "SELECT coalesce(max(verze), 0) FROM vydani");
+        const int32_t v = p.Krok() ? static_cast<int32_t>(p.Int(0)) : 0;
+        verze_ = v;
+        verzeCas_ = ted;
+        return v;
+    }
+    std::vector<Vydani> VsechnaVydani() override {
+        auto s = Vezmi();
+        std::vector<Vydani> v;
+        {
+            Prikaz p(*s, "SELECT verze, publikovano, manifest, podpis FROM vydani ORDER BY verze");
+            while (p.Krok())
+                v.push_back(Vydani{static_cast<int32_t>(p.Int(0)), p.Int(1), p.Str(2), p.Str(3), {}});
+        }
+        for (auto& x : v)
+            x.Soubory = Soubory(*s, x.Verze);
+        return v;
+    }
 
-  Statistika Statistiky(int64_t ted) override {
-    ZapisPrihlaseni();
-    auto s = Vezmi();
-    auto pocet = [&](const char* sql, bool sCasem = false) -> int64_t {
-      Prikaz p(*s, sql);
-      if (sCasem) p.Cislo(ted - 86400);
-      return p.Krok() ? p.Int(0) : 0;
+    int64_t PocetDoporuceniInstalace(int32_t idinst, int64_t od) override {
+        return Pocet("SELECT count(*) FROM doporuceni WHERE idinst=$1 AND cas>=$2", &idinst, nullptr, od);
+    }
+    int64_t PocetDoporuceniPrijemci(const std::string& prijemce, int64_t od) override {
+        return Pocet("SELECT count(*) FROM doporuceni WHERE prijemce=$1 AND cas>=$2", nullptr, &prijemce, od);
+    }
+    int64_t PocetDoporuceniAdresy(const std::string& adresa, int64_t od) override {
+        return Pocet("SELECT count(*) FROM doporuceni WHERE adresa=$1 AND cas>=$2", nullptr, &adresa, od);
+    }
+    int64_t PocetDoporuceni(int64_t od) override {
+        return Pocet("SELECT count(*) FROM doporuceni WHERE cas>=$1", nullptr, nullptr, od);
+    }
+    void ZaznamenejDoporuceni(int32_t idinst, const std::string& prijemce, const std::string& adresa,
+                              int64_t cas) override {
+        auto s = Vezmi();
+        Prikaz(*s, "INSERT INTO doporuceni(cas, idinst, prijemce, adresa) VALUES($1, $2, $3, $4)")
+            .Cislo(cas)
+            .Cislo(idinst)
+            .Text(prijemce)
+            .Text(adresa)
+            .Zmeneno();
+    }
+    void VlozDoOdchozi(const OdchoziZprava& z) override {
+        auto s = Vezmi();
+        Prikaz(*s, "INSERT INTO odchozi_posta(cas, od, komu, zprava) VALUES($1, $2, $3, $4)")
+            .Cislo(z.Cas)
+            .Text(z.Od)
+            .Text(z.Komu)
+            .Bajty(z.Zprava)
+            .Zmeneno();
+    }
+    std::vector<OdchoziZprava> Odchozi(int limit) override {
+        auto s = Vezmi();
+        Prikaz p(*s,
+                 "SELECT id, cas, od, komu, zprava FROM odchozi_posta WHERE odeslano=0 ORDER BY id LIMIT $1");
+        p.Cislo(limit);
+        std::vector<OdchoziZprava> v;
+        while (p.Krok())
+            v.push_back(OdchoziZprava{p.Int(0), p.Int(1), p.Str(2), p.Str(3), p.Str(4)});
+        return v;
+    }
+
+    Statistika Statistiky(int64_t ted) override {
+        ZapisPrihlaseni();
+        auto s = Vezmi();
+        auto pocet = [&](const char* sql, bool sCasem = false) -> int64_t {
+            Prikaz p(*s, sql);
+            if (sCasem) p.Cislo(ted - 86400);
+            return p.Krok() ? p.Int(0) : 0;
+        };
+        Statistika st;
+        st.Instalace = pocet("SELECT count(*) FROM instalace");
+        st.AktivniZaDen = pocet("SELECT count(*) FROM instalace WHERE posledni_prihlaseni>=$1", true);
+        st.Prihlaseni = pocet("SELECT coalesce(sum(prihlaseni), 0)::bigint FROM instalace");
+        st.Prispevky = pocet("SELECT count(*) FROM prispevky");
+        st.Zaznamy = pocet("SELECT count(*) FROM zaznamy");
+        st.Nenalezene = pocet("SELECT count(*) FROM nenalezene");
+        st.Novinky = pocet("SELECT count(*) FROM novinky");
+        st.Vydani = pocet("SELECT count(*) FROM vydani");
+        st.OdchoziCeka = pocet("SELECT count(*) FROM odchozi_posta WHERE odeslano=0");
+        st.Doporuceni = pocet("SELECT count(*) FROM doporuceni");
+        return st;
+    }
+
+  private:
+    static int64_t Milisekundy() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    int64_t Pocet(const char* sql, const int32_t* cislo, const std::string* text, int64_t od) {
+        auto s = Vezmi();
+        Prikaz p(*s, sql);
+        if (cislo) p.Cislo(*cislo);
+        if (text) p.Text(*text);
+        p.Cislo(od);
+        return p.Krok() ? p.Int(0) : 0;
+    }
+
+    // One statement for the whole batch; never throws, a batch that cannot be written is kept.
+    bool ZapisPrihlaseni() noexcept {
+        std::string chyba;
+        const bool ok = davka_.Zapis(
+            [this](const DavkaPrihlaseni::Mapa& davka) {
+                std::vector<std::pair<int32_t, DavkaPrihlaseni::Zaznam>> serazene(davka.begin(), davka.end());
+                // The same row order in every server keeps two batches from waiting for each other.
+                std::sort(serazene.begin(), serazene.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                std::string id = "{", cas = "{", verze = "{", pocet = "{";
+                for (const auto& [i, e] : serazene) {
+                    const char* c = id.size() > 1 ? "," : "";
+                    id += c + std::to_string(i);
+                    cas += c + std::to_string(e.Cas);
+                    verze += c + std::to_string(e.Verze);
+                    pocet += c + std::to_string(e.Pocet);
+                }
+                auto s = Vezmi();
+                Prikaz(*s, "UPDATE instalace AS i SET posledni_prihlaseni=v.cas, verze=v.verze, "
+                           "prihlaseni=i.prihlaseni+v.pocet "
+                           "FROM unnest($1::int[], $2::bigint[], $3::int[], $4::bigint[]) AS v(id, cas, "
+                           "verze, pocet) "
+                           "WHERE i.id=v.id")
+                    .Text(id + "}")
+                    .Text(cas + "}")
+                    .Text(verze + "}")
+                    .Text(pocet + "}")
+                    .Zmeneno();
+            },
+            &chyba);
+        if (!ok)
+            std::fprintf(stderr, "katalix-server: login counts kept for the next write: %s\n", chyba.c_str());
+        return ok;
+    }
+
+    static constexpr const char* kSqlPrispevek = "SELECT id, typ, nazev, puvodni_nazev, interpret, polozky, "
+                                                 "idinst, vytvoreno, upraveno, schvaleno_jako "
+                                                 "FROM prispevky";
+
+    static ZaznamDb CtiZaznam(Prikaz& p) {
+        return ZaznamDb{p.Int(0), static_cast<int32_t>(p.Int(1)), p.Str(2), p.Str(3), p.Str(4), p.Str(5)};
+    }
+    static Prispevek CtiPrispevek(Prikaz& p) {
+        Prispevek z;
+        static_cast<ZaznamDb&>(z) = CtiZaznam(p);
+        z.IdInstalace = static_cast<int32_t>(p.Int(6));
+        z.Vytvoreno = p.Int(7);
+        z.Upraveno = p.Int(8);
+        z.SchvalenJako = p.Int(9);
+        return z;
+    }
+    std::vector<SouborVydani> Soubory(Spojeni& s, int32_t verze) {
+        Prikaz p(s, "SELECT nazev, slozka, velikost, sha256, cesta FROM soubory_vydani WHERE verze=$1 ORDER "
+                    "BY poradi");
+        p.Cislo(verze);
+        std::vector<SouborVydani> v;
+        while (p.Krok())
+            v.push_back(SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4), {}});
+        return v;
+    }
+
+    // Servers starting together take turns: the advisory lock holds until the transaction ends.
+    static void Migruj(Spojeni& s) {
+        Transakce t(s);
+        s.Proved("SELECT pg_advisory_xact_lock(1250107)");
+        s.Proved("CREATE TABLE IF NOT EXISTS katalix_schema(verze INTEGER NOT NULL)");
+        int64_t verze = -1;
+        {
+            Prikaz p(s, "SELECT verze FROM katalix_schema");
+            if (p.Krok()) verze = p.Int(0);
+        }
+        if (verze < 0) {
+            s.Proved("INSERT INTO katalix_schema VALUES(0)");
+            verze = 0;
+        }
+        if (verze > static_cast<int64_t>(kMigrace.size()))
+            throw std::runtime_error("the database was made by a newer katalix-server (schema " +
+                                     std::to_string(verze) + ")");
+        for (size_t i = static_cast<size_t>(verze); i < kMigrace.size(); ++i)
+            s.Proved(kMigrace[i]);
+        s.Proved("UPDATE katalix_schema SET verze=" + std::to_string(kMigrace.size()));
+        t.Potvrd();
+    }
+
+    // A connection for the time of one call. One that broke is dropped with every idle one: after a
+    // restart of the database they are all dead, and the next call connects anew.
+    struct Vypujcka {
+        PgUloziste* u;
+        std::unique_ptr<Spojeni> s;
+        Spojeni* operator->() { return s.get(); }
+        Spojeni& operator*() { return *s; }
+        ~Vypujcka() {
+            if (s) u->Vrat(std::move(s));
+        }
     };
-    Statistika st;
-    st.Instalace = pocet("SELECT count(*) FROM instalace");
-    st.AktivniZaDen = pocet("SELECT count(*) FROM instalace WHERE posledni_prihlaseni>=$1", true);
-    st.Prihlaseni = pocet("SELECT coalesce(sum(prihlaseni), 0)::bigint FROM instalace");
-    st.Prispevky = pocet("SELECT count(*) FROM prispevky");
-    st.Zaznamy = pocet("SELECT count(*) FROM zaznamy");
-    st.Nenalezene = pocet("SELECT count(*) FROM nenalezene");
-    st.Novinky = pocet("SELECT count(*) FROM novinky");
-    st.Vydani = pocet("SELECT count(*) FROM vydani");
-    st.OdchoziCeka = pocet("SELECT count(*) FROM odchozi_posta WHERE odeslano=0");
-    st.Doporuceni = pocet("SELECT count(*) FROM doporuceni");
-    return st;
-  }
-
-private:
-  static int64_t Milisekundy() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
-  int64_t Pocet(const char* sql, const int32_t* cislo, const std::string* text, int64_t od) {
-    auto s = Vezmi();
-    Prikaz p(*s, sql);
-    if (cislo) p.Cislo(*cislo);
-    if (text) p.Text(*text);
-    p.Cislo(od);
-    return p.Krok() ? p.Int(0) : 0;
-  }
-
-  // One statement for the whole batch; never throws, a batch that cannot be written is kept.
-  bool ZapisPrihlaseni() noexcept {
-    std::string chyba;
-    const bool ok = davka_.Zapis(
-        [this](const DavkaPrihlaseni::Mapa& davka) {
-          std::vector<std::pair<int32_t, DavkaPrihlaseni::Zaznam>> serazene(davka.begin(), davka.end());
-          // The same row order in every server keeps two batches from waiting for each other.
-          std::sort(serazene.begin(), serazene.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-          std::string id = "{", cas = "{", verze = "{", pocet = "{";
-          for (const auto& [i, e] : serazene) {
-            const char* c = id.size() > 1 ? "," : "";
-            id += c + std::to_string(i);
-            cas += c + std::to_string(e.Cas);
-            verze += c + std::to_string(e.Verze);
-            pocet += c + std::to_string(e.Pocet);
-          }
-          auto s = Vezmi();
-          Prikaz(*s,
-                 "UPDATE instalace AS i SET posledni_prihlaseni=v.cas, verze=v.verze, prihlaseni=i.prihlaseni+v.pocet "
-                 "FROM unnest($1::int[], $2::bigint[], $3::int[], $4::bigint[]) AS v(id, cas, verze, pocet) "
-                 "WHERE i.id=v.id")
-              .Text(id + "}")
-              .Text(cas + "}")
-              .Text(verze + "}")
-              .Text(pocet + "}")
-              .Zmeneno();
-        },
-        &chyba);
-    if (!ok) std::fprintf(stderr, "katalix-server: login counts kept for the next write: %s\n", chyba.c_str());
-    return ok;
-  }
-
-  static constexpr const char* kSqlPrispevek =
-      "SELECT id, typ, nazev, puvodni_nazev, interpret, polozky, idinst, vytvoreno, upraveno, schvaleno_jako "
-      "FROM prispevky";
-
-  static ZaznamDb CtiZaznam(Prikaz& p) {
-    return ZaznamDb{p.Int(0), static_cast<int32_t>(p.Int(1)), p.Str(2), p.Str(3), p.Str(4), p.Str(5)};
-  }
-  static Prispevek CtiPrispevek(Prikaz& p) {
-    Prispevek z;
-    static_cast<ZaznamDb&>(z) = CtiZaznam(p);
-    z.IdInstalace = static_cast<int32_t>(p.Int(6));
-    z.Vytvoreno = p.Int(7);
-    z.Upraveno = p.Int(8);
-    z.SchvalenJako = p.Int(9);
-    return z;
-  }
-  std::vector<SouborVydani> Soubory(Spojeni& s, int32_t verze) {
-    Prikaz p(s, "SELECT nazev, slozka, velikost, sha256, cesta FROM soubory_vydani WHERE verze=$1 ORDER BY poradi");
-    p.Cislo(verze);
-    std::vector<SouborVydani> v;
-    while (p.Krok()) v.push_back(SouborVydani{p.Str(0), p.Str(1), p.Int(2), p.Str(3), p.Str(4), {}});
-    return v;
-  }
-
-  // Servers starting together take turns: the advisory lock holds until the transaction ends.
-  static void Migruj(Spojeni& s) {
-    Transakce t(s);
-    s.Proved("SELECT pg_advisory_xact_lock(1250107)");
-    s.Proved("CREATE TABLE IF NOT EXISTS katalix_schema(verze INTEGER NOT NULL)");
-    int64_t verze = -1;
-    {
-      Prikaz p(s, "SELECT verze FROM katalix_schema");
-      if (p.Krok()) verze = p.Int(0);
+    Vypujcka Vezmi() {
+        {
+            std::lock_guard l(m_);
+            if (!volna_.empty()) {
+                auto s = std::move(volna_.back());
+                volna_.pop_back();
+                return Vypujcka{this, std::move(s)};
+            }
+        }
+        return Vypujcka{this, std::make_unique<Spojeni>(adresa_)};
     }
-    if (verze < 0) {
-      s.Proved("INSERT INTO katalix_schema VALUES(0)");
-      verze = 0;
+    void Vrat(std::unique_ptr<Spojeni> s) {
+        std::lock_guard l(m_);
+        if (!s->Zdrave()) {
+            volna_.clear();
+            return;
+        }
+        if (s->Necinne() && volna_.size() < 64) volna_.push_back(std::move(s));
     }
-    if (verze > static_cast<int64_t>(kMigrace.size()))
-      throw std::runtime_error("the database was made by a newer katalix-server (schema " + std::to_string(verze) +
-                               ")");
-    for (size_t i = static_cast<size_t>(verze); i < kMigrace.size(); ++i) s.Proved(kMigrace[i]);
-    s.Proved("UPDATE katalix_schema SET verze=" + std::to_string(kMigrace.size()));
-    t.Potvrd();
-  }
 
-  // A connection for the time of one call. One that broke is dropped with every idle one: after a
-  // restart of the database they are all dead, and the next call connects anew.
-  struct Vypujcka {
-    PgUloziste* u;
-    std::unique_ptr<Spojeni> s;
-    Spojeni* operator->() { return s.get(); }
-    Spojeni& operator*() { return *s; }
-    ~Vypujcka() {
-      if (s) u->Vrat(std::move(s));
-    }
-  };
-  Vypujcka Vezmi() {
-    {
-      std::lock_guard l(m_);
-      if (!volna_.empty()) {
-        auto s = std::move(volna_.back());
-        volna_.pop_back();
-        return Vypujcka{this, std::move(s)};
-      }
-    }
-    return Vypujcka{this, std::make_unique<Spojeni>(adresa_)};
-  }
-  void Vrat(std::unique_ptr<Spojeni> s) {
-    std::lock_guard l(m_);
-    if (!s->Zdrave()) {
-      volna_.clear();
-      return;
-    }
-    if (s->Necinne() && volna_.size() < 64) volna_.push_back(std::move(s));
-  }
-
-  std::string adresa_;
-  std::mutex m_;
-  std::vector<std::unique_ptr<Spojeni>> volna_;
-  std::string sqlPresne_[2][3], sqlZacatek_[2][3];
-  DavkaPrihlaseni davka_;
-  std::atomic<int32_t> verze_{0};
-  std::atomic<int64_t> verzeCas_{-1000000};
+    std::string adresa_;
+    std::mutex m_;
+    std::vector<std::unique_ptr<Spojeni>> volna_;
+    std::string sqlPresne_[2][3], sqlZacatek_[2][3];
+    DavkaPrihlaseni davka_;
+    std::atomic<int32_t> verze_{0};
+    std::atomic<int64_t> verzeCas_{-1000000};
 };
 
-}  // namespace
+} // namespace
 
 bool JePostgres(const std::string& db) {
-  return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
+    return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
 }
 
-std::unique_ptr<Uloziste> OtevriPostgres(const std::string& adresa) { return std::make_unique<PgUloziste>(adresa); }
+std::unique_ptr<Uloziste> OtevriPostgres(const std::string& adresa) {
+    return std::make_unique<PgUloziste>(adresa);
+}
 
 std::unique_ptr<Uloziste> OtevriUloziste(const std::string& db) {
-  return JePostgres(db) ? OtevriPostgres(db) : OtevriSqlite(db);
+    return JePostgres(db) ? OtevriPostgres(db) : OtevriSqlite(db);
 }

@@ -20,5 +20,5 @@ bool PlatnyNazevSouboru(const std::string& nazev);
 // Stores the files of `zdroj` (sub-folders become "\"-separated folders, files at the top "?") in the
 // database, so that every server over it can hand them out, with the manifest signed by the secret
 // key file (which only its owner may read).
-bool PublikujVydani(Uloziste& u, int32_t verze, const std::string& zdroj,
-                    const std::string& soukromyKlic, std::string& chyba, Vydani* vysledek = nullptr);
+bool PublikujVydani(Uloziste& u, int32_t verze, const std::string& zdroj, const std::string& soukromyKlic,
+                    std::string& chyba, Vydani* vysledek = nullptr);

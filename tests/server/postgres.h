@@ -8,7 +8,7 @@
 
 namespace testpg {
 
-bool Zapnuto();  // the tests run over PostgreSQL
+bool Zapnuto(); // the tests run over PostgreSQL
 // Why PostgreSQL cannot run here (its server binaries are missing); empty when it can.
 const std::string& DuvodPreskoceni();
 // A new empty database on the private cluster (started on first use); its address.
@@ -17,7 +17,7 @@ std::string NovaDatabaze();
 void Zastav(bool znovu);
 void Spust();
 
-}  // namespace testpg
+} // namespace testpg
 
 // The address of a fresh database for one test: PostgreSQL when switched on, else a SQLite file
 // in `slozka`.
