@@ -41,11 +41,11 @@ Prostredi& P() {
     static Prostredi* p = [] {
         auto* p = new Prostredi;
         const char* soubor = std::getenv("KATALIX_BENCH_DB");
-        const std::string db = soubor ? soubor : "/tmp/katalix-bench.db";
+        const std::string adresa = soubor ? soubor : "/tmp/katalix-bench.db";
         // The titles to ask for are drawn from the SQLite file the records were generated into.
         const char* vzorky = std::getenv("KATALIX_BENCH_SAMPLES");
-        const std::string cesta = vzorky ? vzorky : JePostgres(db) ? "/tmp/katalix-bench.db" : db;
-        p->db = OtevriUloziste(db);
+        const std::string cesta = vzorky ? vzorky : JePostgres(adresa) ? "/tmp/katalix-bench.db" : adresa;
+        p->db = OtevriUloziste(adresa);
         p->posta = OdchoziSchranka(*p->db);
         p->skripty = std::make_unique<Skripty>(*p->db, *p->posta, NastaveniSkriptu{});
         NastaveniHttp h;
