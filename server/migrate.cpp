@@ -263,20 +263,44 @@ Otisk Kopiruj(sqlite3* z, pg::Spojeni& s, const Tabulka& t) {
 }
 
 // The rows as PostgreSQL now holds them, hashed the same way.
+// Read through a cursor, a batch at a time: a table of millions of rows never sits in memory whole.
 Otisk Precti(pg::Spojeni& s, const Tabulka& t) {
     Otisk o;
-    std::string sql = "SELECT " + Sloupce(t) + " FROM " + t.Nazev + " ORDER BY " + t.Poradi;
-    pg::Prikaz p(s, sql);
-    while (p.Krok()) {
-        o.Radek();
-        for (size_t i = 0; i < t.Sloupce.size(); ++i) {
-            const int c = static_cast<int>(i);
-            if (p.JeNull(c))
-                o.Hodnota(true, "");
-            else
-                o.Hodnota(false, t.Sloupce[i].D == Druh::Cislo ? std::to_string(p.Int(c)) : p.Str(c));
+    s.Proved("DECLARE migrace NO SCROLL CURSOR FOR SELECT " + Sloupce(t) + " FROM " + t.Nazev + " ORDER BY " +
+             t.Poradi);
+    for (;;) {
+        PGresult* r =
+            PQexecParams(s.c(), "FETCH 5000 FROM migrace", 0, nullptr, nullptr, nullptr, nullptr, 1);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) s.Selhani(r, "FETCH");
+        const int radku = PQntuples(r);
+        for (int radek = 0; radek < radku; ++radek) {
+            o.Radek();
+            for (size_t i = 0; i < t.Sloupce.size(); ++i) {
+                const int c = static_cast<int>(i);
+                if (PQgetisnull(r, radek, c)) {
+                    o.Hodnota(true, "");
+                    continue;
+                }
+                const char* h = PQgetvalue(r, radek, c);
+                const int n = PQgetlength(r, radek, c);
+                if (t.Sloupce[i].D != Druh::Cislo) {
+                    o.Hodnota(false, std::string(h, static_cast<size_t>(n)));
+                    continue;
+                }
+                // Binary integers: big-endian two's complement of 2, 4 or 8 bytes.
+                uint64_t v = 0;
+                for (int k = 0; k < n; ++k)
+                    v = (v << 8) | static_cast<unsigned char>(h[k]);
+                const int64_t cislo = n == 2   ? static_cast<int16_t>(v)
+                                      : n == 4 ? static_cast<int32_t>(v)
+                                               : static_cast<int64_t>(v);
+                o.Hodnota(false, std::to_string(cislo));
+            }
         }
+        PQclear(r);
+        if (radku == 0) break;
     }
+    s.Proved("CLOSE migrace");
     return o;
 }
 

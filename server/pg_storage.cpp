@@ -245,6 +245,10 @@ class PgUloziste final : public Uloziste {
     }
     void ZaznamenejNenalezeni(const Nenalezeno& n) override {
         auto s = Vezmi();
+        // Statistics: no wait for the disk (as SQLite's WAL with synchronous=NORMAL); a crash of the
+        // database machine may lose the last moment of them, never a record.
+        Transakce t(*s);
+        s->Proved("SET LOCAL synchronous_commit=off");
         Prikaz(*s, "INSERT INTO nenalezene(cas, idinst, typ, nazev, puvodni_nazev, interpret) VALUES($1, $2, "
                    "$3, $4, $5, $6)")
             .Cislo(n.Cas)
@@ -254,6 +258,7 @@ class PgUloziste final : public Uloziste {
             .Bajty(n.PuvodniNazev)
             .Bajty(n.Interpret)
             .Zmeneno();
+        t.Potvrd();
     }
     std::vector<Nenalezeno> Nenalezene(int limit) override {
         auto s = Vezmi();
@@ -468,6 +473,8 @@ class PgUloziste final : public Uloziste {
                     pocet += c + std::to_string(e.Pocet);
                 }
                 auto s = Vezmi();
+                Transakce t(*s);
+                s->Proved("SET LOCAL synchronous_commit=off");
                 Prikaz(*s, "UPDATE instalace AS i SET posledni_prihlaseni=v.cas, verze=v.verze, "
                            "prihlaseni=i.prihlaseni+v.pocet "
                            "FROM unnest($1::int[], $2::bigint[], $3::int[], $4::bigint[]) AS v(id, cas, "
@@ -478,6 +485,7 @@ class PgUloziste final : public Uloziste {
                     .Text(verze + "}")
                     .Text(pocet + "}")
                     .Zmeneno();
+                t.Potvrd();
             },
             &chyba);
         if (!ok)

@@ -262,6 +262,9 @@ TEST_F(Postgres, MigrateCopiesEveryKindOfRow) {
         u->VlozPrispevek(p);
         ASSERT_GT(u->SchvalPrispevek(prvni, 600), 0);
         u->ZaznamenejNenalezeni({0, 700, 11, 1, Cp1250("Hledaný"), "", "x"});
+        // More rows than one batch of the read-back.
+        for (int i = 0; i < 6000; ++i)
+            u->ZaznamenejNenalezeni({0, 701 + i, 11, 2, "hledany " + std::to_string(i), "", ""});
         u->ZaznamenejDoporuceni(11, "b@example.cz", "10.0.0.1", 800);
         u->VlozDoOdchozi({0, 900, "a@example.cz", "b@example.cz", "Subject: x\r\n\r\n\x01\x02\xff"});
         ASSERT_TRUE(VytvorKlice(slozka_.Cesta() + "/k", verejny, chyba));
@@ -276,6 +279,7 @@ TEST_F(Postgres, MigrateCopiesEveryKindOfRow) {
     ASSERT_EQ(v.Kod, 0) << v.Vystup;
     EXPECT_NE(v.Vystup.find("prispevky\t2\t"), std::string::npos) << v.Vystup;
     EXPECT_NE(v.Vystup.find("data_vydani\t3\t"), std::string::npos) << v.Vystup;
+    EXPECT_NE(v.Vystup.find("nenalezene\t6001\t"), std::string::npos) << v.Vystup;
 
     auto z = OtevriSqlite(soubor);
     auto c = OtevriPostgres(db_);
@@ -298,7 +302,8 @@ TEST_F(Postgres, MigrateCopiesEveryKindOfRow) {
     const auto nalez = c->Hledej(true, 2, PoleHledani::Nazev, KlicHledani(Cp1250("Žluťoučký")), 5);
     ASSERT_EQ(nalez.size(), 1u);
     EXPECT_EQ(nalez[0].Zaznam.Nazev, Cp1250("Žluťoučký kůň"));
-    EXPECT_EQ(c->Nenalezene(5)[0].Nazev, Cp1250("Hledaný"));
+    EXPECT_EQ(c->Nenalezene(6001).back().Nazev, Cp1250("Hledaný"));
+    EXPECT_EQ(c->Nenalezene(1)[0].Nazev, "hledany 5999");
     EXPECT_EQ(c->PocetDoporuceniAdresy("10.0.0.1", 0), 1);
     ASSERT_EQ(c->Odchozi(5).size(), 1u);
     EXPECT_EQ(c->Odchozi(5)[0].Zprava, z->Odchozi(5)[0].Zprava);
