@@ -8,11 +8,11 @@
 class Uloziste;
 
 class Posta {
-public:
-  virtual ~Posta() = default;
-  // `zprava` is the whole message, headers included, lines ending CR LF.
-  virtual bool Odesli(const std::string& od, const std::string& komu, const std::string& zprava,
-                      std::string& chyba) = 0;
+  public:
+    virtual ~Posta() = default;
+    // `zprava` is the whole message, headers included, lines ending CR LF.
+    virtual bool Odesli(const std::string& od, const std::string& komu, const std::string& zprava,
+                        std::string& chyba) = 0;
 };
 
 // relay: "host:port"; time-out in seconds for the whole conversation.
@@ -21,8 +21,9 @@ std::unique_ptr<Posta> OdchoziSchranka(Uloziste& u);
 
 // The fixed recommendation message. The addresses must already have passed the e-mail check (so
 // they cannot carry CR or LF); the text is windows-1250 and goes only into the body.
-std::string SestavDoporuceni(const std::string& od, const std::string& odesilatel, const std::string& prijemce,
-                             const std::string& text, const std::string& adresaProgramu, long long cas);
+std::string SestavDoporuceni(const std::string& od, const std::string& odesilatel,
+                             const std::string& prijemce, const std::string& text,
+                             const std::string& adresaProgramu, long long cas);
 
 // True when the value can stand in a header line (no CR, LF or other control bytes).
 bool BezpecnaHlavicka(const std::string& hodnota);

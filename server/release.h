@@ -13,10 +13,12 @@ bool VytvorKlice(const std::string& prefix, std::string& verejnyHex, std::string
 // The text that is signed: one line per file, in the order of the file list.
 std::string SestavManifest(int32_t verze, const std::vector<SouborVydani>& soubory);
 
-// A name the program may receive: a bare name of letters, digits, ".", "_" and "-".
+// A name the program may receive: a bare name of letters, digits, ".", "_" and "-", not beginning
+// with "." and without "..".
 bool PlatnyNazevSouboru(const std::string& nazev);
 
-// Copies the files of `zdroj` (sub-folders become "\"-separated folders, files at the top "?")
-// into the releases folder, signs the manifest with the secret key file and stores the release.
-bool PublikujVydani(Uloziste& u, const std::string& slozkaVydani, int32_t verze, const std::string& zdroj,
-                    const std::string& soukromyKlic, std::string& chyba, Vydani* vysledek = nullptr);
+// Stores the files of `zdroj` (sub-folders become "\"-separated folders, files at the top "?") in the
+// database, so that every server over it can hand them out, with the manifest signed by the secret
+// key file (which only its owner may read).
+bool PublikujVydani(Uloziste& u, int32_t verze, const std::string& zdroj, const std::string& soukromyKlic,
+                    std::string& chyba, Vydani* vysledek = nullptr);

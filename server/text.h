@@ -19,7 +19,7 @@ std::string KlicHledani(std::string_view cp1250);
 
 // The program's e-mail check: 1 valid, else 0 (missing), -1 (empty) ... -7.
 int ZkontrolujEmail(const std::string* email);
-std::string TextChybyEmailu(int kod);  // windows-1250
+std::string TextChybyEmailu(int kod); // windows-1250
 
 // Lower-case ASCII hex.
 std::string Hex(const unsigned char* data, size_t delka);

@@ -1,6 +1,7 @@
 // The signed automatic update against a real katalix-server with a published release.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "OnlineSupport.h"
@@ -120,16 +121,22 @@ TEST_F(UpdateTest, ChangedBytesManifestOrSignatureAreRefused) {
         EXPECT_FALSE(fs::exists(program / "Update/108/katalix108")) << p.popis;
     }
 
-    // One byte changed on the server: the download does not count, nothing is installed.
-    std::string zmeneny = binarni;
-    zmeneny[100000] ^= 0x20;
-    WriteFile(server.Slozka() / "releases/108/katalix108", zmeneny);
+    // One byte changed on the server: the download does not count, nothing is installed. The
+    // server keeps a release's bytes in its database, 65,536 to a row.
+    const std::string zmenBajt =
+        "/usr/bin/python3 -c \"import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); k = ('katalix108', 1); "
+        "d = bytearray(c.execute('SELECT data FROM data_vydani WHERE verze=108 AND nazev=? AND kus=?', k)"
+        ".fetchone()[0]); d[100000 - 65536] ^= 0x20; "
+        "c.execute('UPDATE data_vydani SET data=? WHERE verze=108 AND nazev=? AND kus=?', (bytes(d),) + k); "
+        "c.commit()\" " +
+        server.Db();
+    ASSERT_EQ(std::system(zmenBajt.c_str()), 0);
     EXPECT_FALSE(ZkontrolujAktualizaci(g()));
     EXPECT_TRUE(DokonciAktualizaci(g()));
     EXPECT_FALSE(fs::exists(program / "katalix108"));
 
     // A byte changed on the disk after a complete download: refused at the install.
-    WriteFile(server.Slozka() / "releases/108/katalix108", binarni);
+    ASSERT_EQ(std::system(zmenBajt.c_str()), 0);  // changed back
     ASSERT_TRUE(ZkontrolujAktualizaci(g()));
     std::string stazeny = ReadFile(program / "Update/108/katalix108");
     stazeny[5] ^= 1;
