@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -30,6 +31,13 @@ TNKontakty& Kontakty() {
 }
 
 constexpr int kMaxPoznamka = 32000;
+
+// The system's short date with the whole year: a two-digit year would be read in the wrong century.
+QString FormatData() {
+    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return f;
+}
 
 QDate DoQDate(const TNDatumCas& d) {
     const QDate q(d.Rok, d.Mesic, d.Den);
@@ -112,7 +120,7 @@ TStrankaNovyKontakt::TStrankaNovyKontakt(TfrmUnidlg& dlg) : TStranka(dlg) {
     radek("Pohlaví:", combo7Pohlavi_);
     date7DatumNarozeni_ = new QDateEdit(obecne);
     date7DatumNarozeni_->setObjectName(QStringLiteral("date7DatumNarozeni"));
-    date7DatumNarozeni_->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    date7DatumNarozeni_->setDisplayFormat(FormatData());
     date7DatumNarozeni_->setCalendarPopup(true);
     radek("Datum narození:", date7DatumNarozeni_);
     check7Upozornovat_ = new QCheckBox(U("Upozorňovat na narozeniny"), obecne);

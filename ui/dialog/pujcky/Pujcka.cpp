@@ -39,6 +39,13 @@ TNMediaPujcka& Aktivni() {
 // What the loans section's 16-bit amount fields hold.
 constexpr int32_t kMaxCastka = 65535;
 
+// The system's short date with the whole year: a two-digit year would be read in the wrong century.
+QString FormatData() {
+    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return f;
+}
+
 QDate DoQDate(const TNDatumCas& d) {
     const QDate q(d.Rok, d.Mesic, d.Den);
     return q.isValid() ? q : QDate(1980, 1, 1);
@@ -135,7 +142,7 @@ TStrankaPujcka::TStrankaPujcka(TfrmUnidlg& dlg) : TStranka(dlg) {
     auto datum = [this](const char* jmeno) {
         auto* d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(jmeno));
-        d->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+        d->setDisplayFormat(FormatData());
         d->setCalendarPopup(true);
         return d;
     };
