@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/VyberKontaktu.h"
 #include "core/types/TNSeznam.h"
 #include "core/types/TNString.h"
 
@@ -169,6 +170,9 @@ class TNGlobal {
     void NastavCestu(std::string_view klic, const std::string& cesta);
     // The flash-disk rule for working files: the user's folder and the file-name part.
     std::string PrenosnaCesta(const std::string& cesta) const;
+
+    // ---- the contact group selection, the filtered contact lists and the picked contact ----
+    TNVyberKontaktu VyberKontaktu;
 
     // ---- the contacts file commands ----
     bool UlozKontaktyPrikaz();        // "Uložit"

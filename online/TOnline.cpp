@@ -138,13 +138,14 @@ void ZkontrolujNarozeniny(TNGlobal& g) {
     std::tm dnes{};
     localtime_r(&t, &dnes);
     TNKontakty& k = *g.Data().kontakty;
+    // The entry names the contact by its identifier: the contacts may be reordered before the click.
     for (int32_t i = 0; i < k.Pocet(); ++i) {
         const TNKontakt& c = k[i];
         if (!c.Upozornovat || c.DatumNarozeni.Den != dnes.tm_mday || c.DatumNarozeni.Mesic != dnes.tm_mon + 1)
             continue;
-        const int32_t j =
-            g.PridejInformaci(c.CeleJmeno.Str() + ZUtf8(" má dnes narozeniny."),
-                              ZUtf8("Kliknutím sem otevřete okno s informacemi o kontaktu..."), false, i, 1);
+        const int32_t j = g.PridejInformaci(c.CeleJmeno.Str() + ZUtf8(" má dnes narozeniny."),
+                                            ZUtf8("Kliknutím sem otevřete okno s informacemi o kontaktu..."),
+                                            false, c.Id, 1);
         if (j >= 0) g.ZobrazInformaci(j);
     }
     g.PozadovatNarozeniny = false;

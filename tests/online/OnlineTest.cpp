@@ -145,7 +145,7 @@ TEST_F(OnlineTest, TodaysBirthdaysAreQueued) {
     ASSERT_EQ(g().Informace.Pocet(), 1);
     EXPECT_EQ(g().Informace[0].Druh, 1);
     EXPECT_EQ(g().Informace[0].Text.Str(), Cz("Jana Dvořáková má dnes narozeniny."));
-    EXPECT_EQ(g().Informace[0].Parametr, beh->kontakty.IndexPodleId(beh->kontakty[0].Id));
+    EXPECT_EQ(g().Informace[0].Parametr, beh->kontakty[0].Id);
     EXPECT_FALSE(g().PozadovatNarozeniny);
 }
 

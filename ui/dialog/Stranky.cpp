@@ -1,9 +1,17 @@
 // Every page of the universal dialog, by name. A new page is one class and one line here.
 #include "ui/dialog/StrankyZakladni.h"
 #include "ui/dialog/TStranka.h"
+#include "ui/dialog/kontakty/StrankyKontaktu.h"
+#include "ui/dialog/pujcky/StrankyPujcek.h"
 
 void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaOProgramu>("OProgramu");
     RegistrujStranku<TStrankaKontaktNaVyrobce>("KontaktNaVyrobce");
     RegistrujStranku<TStrankaPridatZaznam>("PridatZaznam");
+    RegistrujStranku<TStrankaAdresar>("Adresar");
+    RegistrujStranku<TStrankaNovyKontakt>("NovyKontakt");
+    RegistrujStranku<TStrankaSkupinyKontaktu>("SkupinyKontaktu");
+    RegistrujStranku<TStrankaNarozeniny>("Narozeniny");
+    RegistrujStranku<TStrankaPujcky>("Pujcky");
+    RegistrujStranku<TStrankaPujcka>("Pujcka");
 }

@@ -392,9 +392,12 @@ void TfrmMain::labelInfoClick() {
     case 0:
         OtevriWebovouAdresu(Nastaveni().Text("Homepage").Str(), true);
         break;
-    case 1:
-        UniDialog("Narozeniny", inf.Parametr, 0);
+    case 1: {
+        // The entry names the contact by its identifier: the contacts may have been reordered since.
+        const int32_t kontakt = G().Data().kontakty->IndexPodleId(inf.Parametr);
+        if (kontakt >= 0) UniDialog("Narozeniny", kontakt, 0);
         break;
+    }
     case 4:
         OtevriWebovouAdresu(Nastaveni().Text("Novinky_Odkaz").Str(), false);
         break;
