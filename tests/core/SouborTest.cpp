@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,35 +115,32 @@ TEST(AtomickyZapis, SymbolicLinksAreWrittenThroughAndStay) {
     EXPECT_TRUE(fs::is_symlink(d / "home/smycka1"));
 }
 
-TEST(AtomickyZapis, NewFileModeComesFromTheUmaskWhichNoWriteChanges) {
+namespace {
+std::atomic<int> g_zmenUmask{0};
+} // namespace
+
+// Every change of the process-wide umask in this test program is counted (and made).
+extern "C" mode_t umask(mode_t maska) {
+    ++g_zmenUmask;
+    return mode_t(::syscall(SYS_umask, maska));
+}
+
+TEST(AtomickyZapis, ModesComeFromTheTargetOrTheUmaskWhichNoSaveChanges) {
     TempDir d;
     const mode_t puvodni = ::umask(027);
-    ASSERT_EQ(ZapisAtomicky(d / "novy.dat", "x"), VysledekZapisu::Ok);
+    WriteFile(d / "stary.dat", "x");
+    ::chmod((d / "stary.dat").c_str(), 0604);
+    g_zmenUmask = 0;
+    // Another thread creating a file while the umask is changed would get a world-writable file.
+    ASSERT_EQ(ZapisAtomicky(d / "novy.dat", "novy"), VysledekZapisu::Ok);
+    ASSERT_EQ(ZapisAtomicky(d / "stary.dat", "novy"), VysledekZapisu::Ok);
+    EXPECT_EQ(g_zmenUmask.load(), 0);
+    ::umask(puvodni);
     struct stat st{};
     ::stat((d / "novy.dat").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-
-    // Another thread creating files while saves run must always get the process umask.
-    std::atomic<bool> konec{false};
-    std::thread ukladani([&] {
-        for (int i = 0; i < 3000 && !konec; ++i)
-            ZapisAtomicky(d / ("u" + std::to_string(i % 50) + ".dat"), "data");
-        konec = true;
-    });
-    int spatne = 0;
-    for (int i = 0; !konec; ++i) {
-        const std::string f = d / ("f" + std::to_string(i % 100));
-        ::unlink(f.c_str());
-        const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0) continue;
-        struct stat s{};
-        ::fstat(fd, &s);
-        ::close(fd);
-        if ((s.st_mode & 0777) != 0640) ++spatne;
-    }
-    ukladani.join();
-    ::umask(puvodni);
-    EXPECT_EQ(spatne, 0);
+    ::stat((d / "stary.dat").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
 TEST(AtomickyZapis, TemporaryFilesOfAKilledSaveAreRemovedByTheNextSave) {
