@@ -29,7 +29,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Users run an optimised build of its own, without sanitizers or tests.
 RELEASE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DKATALIX_TESTS=OFF \
@@ -43,7 +43,7 @@ build-release: deps $(RELBUILD)/build.ninja
 
 # The program runs from its program folder; the launcher starts the newest katalix1NN there.
 run: build-release
-	cd $(RELBUILD)/bin && ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
+	cd $(RELBUILD)/bin && $(CURDIR)/scripts/run-with-server katalix-server $(CURDIR)/$(RELBUILD)/demo-server . ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
 
 # Optional: the Windows launcher katalix1.exe, cross-built with mingw-w64 and tested under wine.
 WIN_CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \

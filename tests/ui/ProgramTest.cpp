@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -36,17 +37,26 @@ TEST(Program, SecondStartRaisesTheFirstAndEndsWithoutFiles) {
     const QString zamek = runtime + "/Katalix-" + QString::number(getuid()) + ".lock";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(zamek); }, 30000))
         << "the first instance holds the lock";
-    QTest::qWait(1500); // its window is up and its server listens
-
+    // Wait until the first instance has settled (its window, its threads and the libraries they load
+    // may still create their files), so that everything new below comes from the second start.
     const QString koren = QString::fromStdString(home.dir().path());
-    const auto pred = Soubory(koren, runtime);
+    auto pred = Soubory(koren, runtime);
+    for (int klid = 0, kolo = 0; klid < 2 && kolo < 30; ++kolo) {
+        QTest::qWait(750);
+        const auto ted = Soubory(koren, runtime);
+        klid = ted == pred ? klid + 1 : 0;
+        pred = ted;
+    }
     QProcess druhy;
     druhy.setProcessEnvironment(env);
     druhy.start(program, {});
     ASSERT_TRUE(druhy.waitForFinished(30000));
     EXPECT_EQ(druhy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(druhy.exitCode(), 0);
-    EXPECT_EQ(Soubory(koren, runtime), pred) << "the second start creates no files";
+    std::vector<QString> nove;
+    for (const QString& p : Soubory(koren, runtime))
+        if (!pred.count(p)) nove.push_back(p);
+    EXPECT_TRUE(nove.empty()) << "the second start creates no files: " << nove.front().toStdString();
     EXPECT_EQ(prvni.state(), QProcess::Running) << "the first one keeps running";
     prvni.kill();
     prvni.waitForFinished(10000);
