@@ -111,8 +111,7 @@ void TNGlobal::ZalohujKontaktyPrikaz() {
     std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic),
                   unsigned(dnes.Den));
     const std::string navrh = "Záloha " + std::string(buf) + Jmeno(CestaZNastaveni("SouborKontakty"));
-    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat kontakty..."), kFiltrUlozeni, false, navrh, "dat"))
-        return;
+    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat kontakty..."), kFiltrUlozeni, false, navrh, "dat")) return;
     bool ok;
     {
         seam::BusyCursor busy;

@@ -29,7 +29,9 @@ std::string VytvorOverovac(std::string_view heslo) {
     return "$" + std::string(hex, 2 * (kDelkaSoli + kDelkaHashe));
 }
 
-void testhook::SelhatHashovani(bool selhat) { g_selhat = selhat; }
+void testhook::SelhatHashovani(bool selhat) {
+    g_selhat = selhat;
+}
 
 bool Over(std::string_view ulozene, std::string_view zadane) {
     if (ulozene.empty()) return zadane.empty();

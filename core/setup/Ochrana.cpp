@@ -14,9 +14,12 @@
 namespace {
 std::string VychoziCesta() {
     std::string zaklad;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) zaklad = x;
-    else if (const char* h = std::getenv("HOME"); h && *h) zaklad = std::string(h) + "/.config";
-    else zaklad = ".";
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        zaklad = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        zaklad = std::string(h) + "/.config";
+    else
+        zaklad = ".";
     return zaklad + "/Velmora/ktlx1.key";
 }
 
@@ -34,7 +37,9 @@ void TNOchrana::NastavKlicovySoubor(std::string cesta) {
     oznameno_ = false;
 }
 
-const std::string& TNOchrana::KlicovySoubor() const { return cesta_; }
+const std::string& TNOchrana::KlicovySoubor() const {
+    return cesta_;
+}
 
 TNOchrana& TNOchrana::Globalni() {
     static TNOchrana o;
@@ -48,13 +53,15 @@ enum class StavKlice { Ok, Chybi, Nepouzitelny };
 StavKlice NactiKlic(const std::string& cesta, std::string& klic) {
     const int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        struct stat sl{};
-        return errno == ENOENT && ::lstat(cesta.c_str(), &sl) != 0 ? StavKlice::Chybi : StavKlice::Nepouzitelny;
+        struct stat sl {};
+        return errno == ENOENT && ::lstat(cesta.c_str(), &sl) != 0 ? StavKlice::Chybi
+                                                                   : StavKlice::Nepouzitelny;
     }
-    struct stat st{};
+    struct stat st {};
     std::string k(crypto_secretbox_KEYBYTES + 1, '\0');
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                    (st.st_mode & 077) == 0 && ::read(fd, k.data(), k.size()) == ssize_t(crypto_secretbox_KEYBYTES);
+                    (st.st_mode & 077) == 0 &&
+                    ::read(fd, k.data(), k.size()) == ssize_t(crypto_secretbox_KEYBYTES);
     ::close(fd);
     if (!ok) return StavKlice::Nepouzitelny;
     k.resize(crypto_secretbox_KEYBYTES);
@@ -72,7 +79,8 @@ bool VytvorKlic(const std::string& cesta, std::string& klic) {
     if (fd < 0) return false;
     std::string k(crypto_secretbox_KEYBYTES, '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(k.data()));
-    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, k.data(), k.size()) == ssize_t(k.size()) && ::fsync(fd) == 0;
+    bool ok =
+        ::fchmod(fd, 0600) == 0 && ::write(fd, k.data(), k.size()) == ssize_t(k.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     const bool umisten = ok && ::link(docasny.c_str(), cesta.c_str()) == 0;
     const int chyba = errno;
@@ -81,7 +89,8 @@ bool VytvorKlic(const std::string& cesta, std::string& klic) {
         sodium_memzero(k.data(), k.size());
         return ok && chyba == EEXIST && NactiKlic(cesta, klic) == StavKlice::Ok;
     }
-    const int dfd = ::open(std::filesystem::path(cesta).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd =
+        ::open(std::filesystem::path(cesta).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -107,13 +116,16 @@ bool TNOchrana::ZajistiKlic(bool vytvorit) {
     if (!oznameno_) {
         oznameno_ = true;
         const std::string text =
-            nahrazen ? "Soubor s klíčem k zapamatovaným heslům \"" + cesta_ +
-                           "\" nelze použít.\nByl ponechán pod jménem \"" + stranou +
-                           "\" a nahrazen novým.\nZapamatovaná hesla (databáze, proxy, e-mail) je nutné zadat znovu."
-                     : "Soubor s klíčem k zapamatovaným heslům \"" + cesta_ +
-                           "\" nelze použít ani nahradit.\nZapamatovaná hesla (databáze, proxy, e-mail) se nyní "
-                           "neuloží a je nutné je zadat znovu.";
-        seam::Okna().Zprava(ZUtf8(text), ZUtf8("Zapamatovaná hesla"), seam::Ikona::Varovani, seam::Tlacitka::Ok);
+            nahrazen
+                ? "Soubor s klíčem k zapamatovaným heslům \"" + cesta_ +
+                      "\" nelze použít.\nByl ponechán pod jménem \"" + stranou +
+                      "\" a nahrazen novým.\nZapamatovaná hesla (databáze, proxy, e-mail) je nutné zadat "
+                      "znovu."
+                : "Soubor s klíčem k zapamatovaným heslům \"" + cesta_ +
+                      "\" nelze použít ani nahradit.\nZapamatovaná hesla (databáze, proxy, e-mail) se nyní "
+                      "neuloží a je nutné je zadat znovu.";
+        seam::Okna().Zprava(ZUtf8(text), ZUtf8("Zapamatovaná hesla"), seam::Ikona::Varovani,
+                            seam::Tlacitka::Ok);
     }
     return nahrazen;
 }
@@ -124,8 +136,9 @@ std::optional<std::string> TNOchrana::Zasifruj(std::string_view heslo) {
     std::string buf(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + heslo.size(), '\0');
     auto* p = reinterpret_cast<unsigned char*>(buf.data());
     randombytes_buf(p, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(p + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(heslo.data()),
-                          heslo.size(), p, reinterpret_cast<const unsigned char*>(klic_.data()));
+    crypto_secretbox_easy(p + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(heslo.data()), heslo.size(), p,
+                          reinterpret_cast<const unsigned char*>(klic_.data()));
     return std::string(kPrefix) + Hex(p, buf.size());
 }
 
@@ -135,14 +148,14 @@ std::optional<std::string> TNOchrana::Desifruj(std::string_view chraneny) {
     std::string bin(hex.size() / 2, '\0');
     size_t delka = 0;
     if (sodium_init() < 0 ||
-        sodium_hex2bin(reinterpret_cast<unsigned char*>(bin.data()), bin.size(), hex.data(), hex.size(), nullptr,
-                       &delka, nullptr) != 0 ||
+        sodium_hex2bin(reinterpret_cast<unsigned char*>(bin.data()), bin.size(), hex.data(), hex.size(),
+                       nullptr, &delka, nullptr) != 0 ||
         delka < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES || !ZajistiKlic(false))
         return std::nullopt;
     const auto* p = reinterpret_cast<const unsigned char*>(bin.data());
     std::string heslo(delka - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(heslo.data()), p + crypto_secretbox_NONCEBYTES,
-                                   delka - crypto_secretbox_NONCEBYTES, p,
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(heslo.data()),
+                                   p + crypto_secretbox_NONCEBYTES, delka - crypto_secretbox_NONCEBYTES, p,
                                    reinterpret_cast<const unsigned char*>(klic_.data())) != 0)
         return std::nullopt;
     return heslo;

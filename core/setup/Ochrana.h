@@ -7,7 +7,7 @@
 #include <string_view>
 
 class TNOchrana {
-public:
+  public:
     static constexpr std::string_view kPrefix = "KTXP1:";
 
     // The key file; by default in the user's configuration folder. A key file that cannot be used
@@ -23,7 +23,7 @@ public:
 
     static TNOchrana& Globalni();
 
-private:
+  private:
     bool ZajistiKlic(bool vytvorit);
     std::string cesta_;
     bool oznameno_ = false; // the user was told that the key file could not be used

@@ -649,14 +649,16 @@ TEST(StartAKonec, FilesOfAnotherVersionAreKeptAndReportedOnce) {
         Beh b(program.path());
         b.g.SpustProgram();
         ASSERT_EQ(rec.zpravy.size(), 2u);
-        EXPECT_EQ(rec.zpravy[0].TextUtf8(),
-                  "Soubor uživatelů \"" + users +
-                      "ktlx1.users.dat\" nelze přečíst: je poškozen nebo pochází z jiné verze programu.\nProgram "
-                      "nyní použije výchozí účet Admin a původní soubor při ukládání ponechá pod jménem \"" +
-                      users + "ktlx1.users.dat.poskozeny\".");
-        EXPECT_EQ(rec.zpravy[1].TextUtf8(), "Soubor kontaktů \"" + uzivatel +
-                                                "ktlx1.kontakty.dat\" je chybné verze.\nSoubor nelze otevřít v "
-                                                "této verzi programu.\nNyní bude vytvořena nová databáze kontaktů.");
+        EXPECT_EQ(
+            rec.zpravy[0].TextUtf8(),
+            "Soubor uživatelů \"" + users +
+                "ktlx1.users.dat\" nelze přečíst: je poškozen nebo pochází z jiné verze programu.\nProgram "
+                "nyní použije výchozí účet Admin a původní soubor při ukládání ponechá pod jménem \"" +
+                users + "ktlx1.users.dat.poskozeny\".");
+        EXPECT_EQ(rec.zpravy[1].TextUtf8(),
+                  "Soubor kontaktů \"" + uzivatel +
+                      "ktlx1.kontakty.dat\" je chybné verze.\nSoubor nelze otevřít v "
+                      "této verzi programu.\nNyní bude vytvořena nová databáze kontaktů.");
         EXPECT_EQ(rec.zpravy[1].TitulekUtf8(), "Kontakty nelze otevřít");
         EXPECT_TRUE(b.g.CestaZNastaveni("SouborKontakty").empty());
         b.kontakty.Pridej("Nový");

@@ -12,7 +12,7 @@
 namespace fs = std::filesystem;
 
 class SetupTest : public ::testing::Test {
-protected:
+  protected:
     IsolatedHome home;
     std::string soubor = home.dir() / "ktlx1.setup.dat";
     void SetUp() override { TNOchrana::Globalni().NastavKlicovySoubor(home.dir() / "config/ktlx1.key"); }
@@ -125,7 +125,7 @@ TEST_F(SetupTest, PasswordsAreNeverStoredInClear) {
         EXPECT_EQ(d.find(masked.Data()), std::string::npos) << clear;
         EXPECT_EQ(d.find(clear), std::string::npos) << clear;
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((home.dir() / "config/ktlx1.key").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -177,7 +177,7 @@ TEST_F(SetupTest, UnusableKeyFileIsKeptAsideReplacedAndReportedOnce) {
         TNSetup t;
         ASSERT_TRUE(t.NactiSoubor(soubor));
         EXPECT_EQ(t.Text("Proxy_Pass").View(), "tajne-heslo");
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(klic.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -187,10 +187,11 @@ TEST_F(SetupTest, UnusableKeyFileIsKeptAsideReplacedAndReportedOnce) {
         else
             EXPECT_EQ(ReadFile(klic + ".poskozeny"), p.obsah);
         ASSERT_EQ(rec.zpravy.size(), 1u); // once, though two saves needed the key
-        EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Soubor s klíčem k zapamatovaným heslům \"" + klic +
-                                                "\" nelze použít.\nByl ponechán pod jménem \"" + klic +
-                                                ".poskozeny\" a nahrazen novým.\nZapamatovaná hesla (databáze, "
-                                                "proxy, e-mail) je nutné zadat znovu.");
+        EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+                  "Soubor s klíčem k zapamatovaným heslům \"" + klic +
+                      "\" nelze použít.\nByl ponechán pod jménem \"" + klic +
+                      ".poskozeny\" a nahrazen novým.\nZapamatovaná hesla (databáze, "
+                      "proxy, e-mail) je nutné zadat znovu.");
         EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Zapamatovaná hesla");
         EXPECT_EQ(rec.zpravy[0].ikona, seam::Ikona::Varovani);
         // Nothing temporary is left beside the key.
@@ -199,8 +200,11 @@ TEST_F(SetupTest, UnusableKeyFileIsKeptAsideReplacedAndReportedOnce) {
 }
 
 TEST_F(SetupTest, OldPlainPasswordIsAcceptedThenProtected) {
-    ZapisRucne([](ByteWriter& w) { w.Num8(TypText8), w.Text8(TNString("EmailovyUcet_Pass")), w.Text8(TNString("stare")); },
-               1);
+    ZapisRucne(
+        [](ByteWriter& w) {
+            w.Num8(TypText8), w.Text8(TNString("EmailovyUcet_Pass")), w.Text8(TNString("stare"));
+        },
+        1);
     TNSetup s;
     ASSERT_TRUE(s.NactiSoubor(soubor));
     EXPECT_EQ(s.Text("EmailovyUcet_Pass").View(), "stare");
@@ -234,7 +238,8 @@ TEST_F(SetupTest, DamagedFileLeavesDefaultsAndIsKeptBeside) {
 }
 
 TEST_F(SetupTest, HugeArrayCountFailsWithoutAllocating) {
-    ZapisRucne([](ByteWriter& w) { w.Num8(TypPoleNum32), w.Text8(TNString("Pole")), w.Num32(0x7fffffff); }, 1);
+    ZapisRucne([](ByteWriter& w) { w.Num8(TypPoleNum32), w.Text8(TNString("Pole")), w.Num32(0x7fffffff); },
+               1);
     TNSetup s;
     EXPECT_FALSE(s.NactiSoubor(soubor));
     EXPECT_LT(s.IndexKlice("Pole"), 0);

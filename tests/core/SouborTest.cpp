@@ -30,7 +30,7 @@ TEST(AtomickyZapis, InterruptedWriteLeavesThePreviousFileIntact) {
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1); // no temp left
     ASSERT_EQ(ZapisAtomicky(cil, novy), VysledekZapisu::Ok);
     EXPECT_EQ(ReadFile(cil), novy);
-    struct stat st{};
+    struct stat st {};
     ::stat(cil.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u); // permissions kept
 }
@@ -39,7 +39,7 @@ TEST(AtomickyZapis, RefusesTargetsThatCannotWork) {
     TempDir d;
     fs::create_directory(d / "slozka");
     WriteFile(d / "soubor", "x");
-    EXPECT_EQ(ZapisAtomicky(d / "slozka", "data"), VysledekZapisu::NelzeOtevrit);   // a folder
+    EXPECT_EQ(ZapisAtomicky(d / "slozka", "data"), VysledekZapisu::NelzeOtevrit);    // a folder
     EXPECT_EQ(ZapisAtomicky(d / "soubor/a.dat", "d"), VysledekZapisu::NelzeOtevrit); // folder is a file
     EXPECT_EQ(ZapisAtomicky(d / "neni/a.dat", "d"), VysledekZapisu::NelzeOtevrit);   // no folder
     EXPECT_TRUE(fs::is_directory(d / "slozka"));
@@ -103,7 +103,7 @@ TEST(AtomickyZapis, SymbolicLinksAreWrittenThroughAndStay) {
         EXPECT_EQ(ReadFile(p.odkaz), data);
         EXPECT_TRUE(LzeZapsat(p.odkaz));
     }
-    struct stat st{};
+    struct stat st {};
     ::stat((d / "nas/katalogy/k.dtb").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // Nothing but the links was left in the link's folder.
@@ -136,7 +136,7 @@ TEST(AtomickyZapis, ModesComeFromTheTargetOrTheUmaskWhichNoSaveChanges) {
     ASSERT_EQ(ZapisAtomicky(d / "stary.dat", "novy"), VysledekZapisu::Ok);
     EXPECT_EQ(g_zmenUmask.load(), 0);
     ::umask(puvodni);
-    struct stat st{};
+    struct stat st {};
     ::stat((d / "novy.dat").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     ::stat((d / "stary.dat").c_str(), &st);
