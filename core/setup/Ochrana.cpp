@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,12 +80,13 @@ bool VytvorKlic(const std::string& cesta, std::string& klic) {
     if (fd < 0) return false;
     std::string k(crypto_secretbox_KEYBYTES, '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(k.data()));
-    bool ok =
-        ::fchmod(fd, 0600) == 0 && ::write(fd, k.data(), k.size()) == ssize_t(k.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    // Locked like the atomic writer's temporary files, so that no save into this folder takes it.
+    const bool ok = ::flock(fd, LOCK_EX) == 0 && ::fchmod(fd, 0600) == 0 &&
+                    ::write(fd, k.data(), k.size()) == ssize_t(k.size()) && ::fsync(fd) == 0;
     const bool umisten = ok && ::link(docasny.c_str(), cesta.c_str()) == 0;
     const int chyba = errno;
     ::unlink(docasny.c_str());
+    ::close(fd);
     if (!umisten) {
         sodium_memzero(k.data(), k.size());
         return ok && chyba == EEXIST && NactiKlic(cesta, klic) == StavKlice::Ok;
