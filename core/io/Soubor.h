@@ -11,12 +11,12 @@ enum class VysledekZapisu { Ok, NelzeOtevrit, ChybaZapisu };
 
 // Reads a regular file whole; a folder or an unreadable file cannot be opened.
 VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out,
-                             uint64_t maxVelikost = uint64_t(2) << 30);
+                              uint64_t maxVelikost = uint64_t(2) << 30);
 
 // A file read whole into memory whose parsed beginning can be given back early, so that reading a
 // large file does not hold the whole file image and everything parsed from it at the same time.
 class ObrazSouboru {
-public:
+  public:
     ObrazSouboru() = default;
     ~ObrazSouboru();
     ObrazSouboru(const ObrazSouboru&) = delete;
@@ -27,14 +27,16 @@ public:
     // Gives the whole pages before pozice back to the system; the caller reads only beyond it.
     void UvolniDo(size_t pozice);
 
-private:
+  private:
     char* p_ = nullptr;
     size_t n_ = 0, mapa_ = 0, uvolneno_ = 0;
 };
 
 // Writes through a temporary file in the target's folder, synced and renamed over the target only
-// when everything was written; the target keeps its permissions. A target that may not be
-// written, or a folder that cannot be written, fails before anything is written.
+// when everything was written; the target keeps its permissions. A symbolic link is written
+// through: the file it finally names is replaced and the link stays. A target that may not be
+// written, or a folder that cannot be written, fails before anything is written. Temporary files
+// that a killed save left in that folder are removed first.
 VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data);
 
 // Whether the file could be replaced by ZapisAtomicky (nothing is written).
