@@ -173,20 +173,27 @@ TStrankaZaznam::TStrankaZaznam(TfrmUnidlg& dlg) : TStranka(dlg) {
     video_ = std::make_unique<TEditorMedii<TNMediaVideoMedium, TNMediaVideoStopa>>();
     video_->media = [] { return Zaznam().Video ? &Zaznam().Video->Media : nullptr; };
 
-    QWidget* (TStrankaZaznam::*const tvurci[])() = {
-        &TStrankaZaznam::VytvorZakladni,  &TStrankaZaznam::VytvorPopis,
-        &TStrankaZaznam::VytvorAudioPopis, nullptr, nullptr,
-        &TStrankaZaznam::VytvorVideoInfo, &TStrankaZaznam::VytvorVideoZvuk,
-        &TStrankaZaznam::VytvorPostavy,   nullptr, nullptr,
-        &TStrankaZaznam::VytvorKnihaInfo, &TStrankaZaznam::VytvorKapitoly,
-        &TStrankaZaznam::VytvorObaly,     &TStrankaZaznam::VytvorKlicovaSlova,
-        &TStrankaZaznam::VytvorOstatni};
+    auto vytvor = [this](size_t i) -> QWidget* {
+        switch (i) {
+        case 0: return VytvorZakladni();
+        case 1: return VytvorPopis();
+        case 2: return VytvorAudioPopis();
+        case 3: return VytvorMedia(false);
+        case 4: return VytvorStopy(false);
+        case 5: return VytvorVideoInfo();
+        case 6: return VytvorVideoZvuk();
+        case 7: return VytvorPostavy();
+        case 8: return VytvorMedia(true);
+        case 9: return VytvorStopy(true);
+        case 10: return VytvorKnihaInfo();
+        case 11: return VytvorKapitoly();
+        case 12: return VytvorObaly();
+        case 13: return VytvorKlicovaSlova();
+        default: return VytvorOstatni();
+        }
+    };
     for (size_t i = 0; i < std::size(kZalozky); ++i) {
-        QWidget* w = nullptr;
-        if (tvurci[i])
-            w = (this->*tvurci[i])();
-        else
-            w = (i == 3 || i == 8) ? VytvorMedia(i == 8) : VytvorStopy(i == 9);
+        QWidget* w = vytvor(i);
         w->setObjectName(QString::fromLatin1(kZalozky[i].jmeno));
         pagec15Vlastnosti->addTab(w, U(kZalozky[i].titulek));
     }
