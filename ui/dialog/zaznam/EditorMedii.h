@@ -285,7 +285,12 @@ template <class Medium, class Stopa> class TEditorMedii {
                     combo->setCurrentIndex(i);
                     stopy->setCurrentRow(j);
                     zalozky->setCurrentWidget(tabStopy);
-                    seam::Chyba(zaznam::ZpravaRozsahu(p.nazev, p.max, false));
+                    // The seconds behave as when their edit is left: the value becomes 0.
+                    if (p.dveCislice) {
+                        (*ms)[i].Stopy[j].*std::get<int32_t Stopa::*>(p.clen) = 0;
+                        zaznam::Zobraz(p, static_cast<const Stopa*>(&(*ms)[i].Stopy[j]));
+                    }
+                    seam::Chyba(zaznam::ZpravaRozsahu(p.nazev, p.max, p.dveCislice));
                     p.w->setFocus();
                     return false;
                 }

@@ -718,7 +718,7 @@ bool TStrankaZaznam::ZkontrolujRozsahy() {
     // The leaving checks of the edits, run again: a value typed and saved without leaving the edit.
     for (QLineEdit* e : {edit15PorizovaciCena, edit15PorizovaciCenaHalere, edit15Pujcovne, edit15PujcovneHalere,
                          edit15Hodnoceni, edit15RokVydani}) {
-        if (PriOpusteni(e)) continue;
+        if (PriOpusteni(e, true)) continue;
         naZalozce(e);
         return false;
     }
@@ -822,7 +822,7 @@ bool TStrankaZaznam::eventFilter(QObject* o, QEvent* e) {
     return TStranka::eventFilter(o, e);
 }
 
-bool TStrankaZaznam::PriOpusteni(QLineEdit* e) {
+bool TStrankaZaznam::PriOpusteni(QLineEdit* e, bool jenKontrola) {
     struct Pravidlo {
         QLineEdit* e;
         const char* nazev;
@@ -839,6 +839,8 @@ bool TStrankaZaznam::PriOpusteni(QLineEdit* e) {
         const bool halere = e == edit15PorizovaciCenaHalere || e == edit15PujcovneHalere;
         int32_t v = halere ? Halere(e) : CisloZ(e);
         const bool ok = v >= 0 && v <= p.max;
+        // At saving only a value out of range changes anything: a picked release date stays.
+        if (ok && jenKontrola) return true;
         if (!ok) {
             v = 0;
             const QSignalBlocker b(e);

@@ -63,7 +63,7 @@ class TStrankaZaznam : public TStranka {
     void PripojCiselnyEdit(QLineEdit* e, int32_t* posledni, std::function<void(int32_t)> prijato);
     bool eventFilter(QObject* o, QEvent* e) override;
     // The range check of a money, rating or year edit when it is left; false after its message.
-    bool PriOpusteni(QLineEdit* e);
+    bool PriOpusteni(QLineEdit* e, bool jenKontrola = false);
     // The seconds of an audio track when left: 0-59, shown with two digits.
     void SekundyExit();
     int32_t Halere(const QLineEdit* e) const;
