@@ -225,8 +225,12 @@ TStrankaZaznam::~TStrankaZaznam() = default;
 
 QWidget* TStrankaZaznam::VytvorZakladni() {
     auto* w = new QWidget(this);
-    auto* g = new QGridLayout(w);
+    auto* hl = new QHBoxLayout(w);
+    auto* g = new QGridLayout;
     g->setVerticalSpacing(3);
+    hl->addLayout(g, 3);
+    auto* pravy = new QVBoxLayout;
+    hl->addLayout(pravy, 2);
     date15DatumPorizeni = Datum(w, "date15DatumPorizeni");
     Radek(g, 0, 0, w, "Datum pořízení:", date15DatumPorizeni);
 
@@ -282,12 +286,11 @@ QWidget* TStrankaZaznam::VytvorZakladni() {
     img15Obal->setFixedSize(137, 137);
     img15Obal->setAlignment(Qt::AlignCenter);
     img15Obal->setFrameShape(QFrame::Box);
-    g->addWidget(img15Obal, 0, 2, 5, 1, Qt::AlignTop | Qt::AlignHCenter);
-    g->addWidget(Popisek(w, "Poznámka:"), 5, 2);
+    pravy->addWidget(img15Obal, 0, Qt::AlignHCenter);
+    pravy->addWidget(Popisek(w, "Poznámka:"));
     auto* poznamka = Memo(w, "memo15Poznamka", 2048);
-    g->addWidget(poznamka, 6, 2, 4, 1);
+    pravy->addWidget(poznamka, 1);
     g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 1);
     g->setRowStretch(10, 1);
 
     connect(btnHomepage, &QPushButton::clicked, this, [this, homepage] { OtevriWeb(homepage); });
