@@ -200,8 +200,10 @@ TEST_F(EditorObalyTest, EveryCodeListPageEditsItsOwnListOnly) {
          &db.Kategorie},
         {"KlicovaSlova", "edit25NoveKeyWord", "btn25NoveKeyWord", "Nové klíčové slovo musí být pojmenováno!",
          &db.KeyWords},
-        {"SeznamRegionu", "edit18NovyRegion", "btn18NovyRegion", "Nový region musí být pojmenován!", &db.Regiony},
-        {"SeznamZvuku", "edit19NovyZvuk", "btn19NovyZvuk", "Nová zvuková stopa musí být pojmenována!", &db.Zvuky},
+        {"SeznamRegionu", "edit18NovyRegion", "btn18NovyRegion", "Nový region musí být pojmenován!",
+         &db.Regiony},
+        {"SeznamZvuku", "edit19NovyZvuk", "btn19NovyZvuk", "Nová zvuková stopa musí být pojmenována!",
+         &db.Zvuky},
         {"SeznamTitulku", "edit20NoveTitulky", "btn20NoveTitulky", "Titulky stopa musí být pojmenovány!",
          &db.Titulky},
     };

@@ -40,7 +40,8 @@ inline void Napis(QWidget* d, const char* jmeno, const char* utf8) {
 
 // Runs krok inside the dialog that the next UniDialog opens (closing it with "Zavřít" when krok
 // leaves it open), and returns whether the dialog closed by saving.
-inline bool VDialogu(std::string_view stranka, int32_t index, int32_t argument, std::function<void(TfrmUnidlg*)> krok) {
+inline bool VDialogu(std::string_view stranka, int32_t index, int32_t argument,
+                     std::function<void(TfrmUnidlg*)> krok) {
     QTimer::singleShot(0, [krok] {
         TfrmUnidlg* d = Horni();
         ASSERT_NE(d, nullptr);
@@ -64,7 +65,8 @@ inline std::map<QString, QString> Stav(QWidget* d) {
         return n.contains(QLatin1String("15")) && !n.startsWith(QLatin1String("qt_")) && w->isEnabled();
     };
     for (auto* e : d->findChildren<QLineEdit*>())
-        if (jmeno(e) && !e->isReadOnly() && !qobject_cast<QDateEdit*>(e->parentWidget())) s[e->objectName()] = e->text();
+        if (jmeno(e) && !e->isReadOnly() && !qobject_cast<QDateEdit*>(e->parentWidget()))
+            s[e->objectName()] = e->text();
     for (auto* m : d->findChildren<QPlainTextEdit*>())
         if (jmeno(m)) s[m->objectName()] = m->toPlainText();
     for (auto* c : d->findChildren<QComboBox*>())

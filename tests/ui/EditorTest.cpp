@@ -12,17 +12,28 @@ namespace {
 
 // Values typed into the numeric edits: each within what the file keeps.
 const std::map<QString, const char*> kCisla = {
-    {"edit15PorizovaciCena", "123"},       {"edit15PorizovaciCenaHalere", "45"},
-    {"edit15Pujcovne", "21"},              {"edit15PujcovneHalere", "07"},
-    {"edit15Hodnoceni", "80"},             {"edit15RokVydani", "1999"},
-    {"edit15VideoDelka", "125"},           {"edit15KnihaCisloVydani", "2"},
-    {"edit15KnihaPocetStran", "321"},      {"edit15KnihaPocetSvazku", "3"},
-    {"edit15AudioStopyCislo", "4"},        {"edit15AudioStopyDatovyTok", "320"},
-    {"edit15AudioStopyVelikostSouboru", "9"}, {"edit15AudioStopyDelkaMinuty", "7"},
-    {"edit15AudioStopyDelkaSekundy", "42"}, {"edit15VideoStopyDelka", "95"},
-    {"edit15VideoStopyDatovyTok", "4000"}, {"edit15VideoStopyDatovyTokZvuku", "192"},
-    {"edit15VideoStopyVelikostSouboru", "700"}, {"edit15KnihaKapitolyCislo", "5"},
-    {"edit15KnihaKapitolyOdStranky", "17"}, {"edit15KnihaKapitolyPocetStran", "12"},
+    {"edit15PorizovaciCena", "123"},
+    {"edit15PorizovaciCenaHalere", "45"},
+    {"edit15Pujcovne", "21"},
+    {"edit15PujcovneHalere", "07"},
+    {"edit15Hodnoceni", "80"},
+    {"edit15RokVydani", "1999"},
+    {"edit15VideoDelka", "125"},
+    {"edit15KnihaCisloVydani", "2"},
+    {"edit15KnihaPocetStran", "321"},
+    {"edit15KnihaPocetSvazku", "3"},
+    {"edit15AudioStopyCislo", "4"},
+    {"edit15AudioStopyDatovyTok", "320"},
+    {"edit15AudioStopyVelikostSouboru", "9"},
+    {"edit15AudioStopyDelkaMinuty", "7"},
+    {"edit15AudioStopyDelkaSekundy", "42"},
+    {"edit15VideoStopyDelka", "95"},
+    {"edit15VideoStopyDatovyTok", "4000"},
+    {"edit15VideoStopyDatovyTokZvuku", "192"},
+    {"edit15VideoStopyVelikostSouboru", "700"},
+    {"edit15KnihaKapitolyCislo", "5"},
+    {"edit15KnihaKapitolyOdStranky", "17"},
+    {"edit15KnihaKapitolyPocetStran", "12"},
 };
 const QDate kDatum(1999, 5, 17);
 
@@ -86,7 +97,8 @@ TEST_F(EditorTest, EveryFieldOfEveryTypeReachesTheCatalogueAndItsFile) {
         const bool ulozeno = Editor(-1, typ, [&](TfrmUnidlg* d) {
             VyplnVse(d, typ);
             zadano = Stav(d);
-            popis = Ov<QPlainTextEdit>(d, typ == TypAudio ? "memo15AudioPopis" : "memo15Popis")->toPlainText();
+            popis =
+                Ov<QPlainTextEdit>(d, typ == TypAudio ? "memo15AudioPopis" : "memo15Popis")->toPlainText();
             d->btnUlozitClick();
         });
         ASSERT_TRUE(rec.zpravy.empty()) << rec.zpravy[0].TextUtf8();
@@ -210,12 +222,12 @@ TEST_F(EditorTest, TypesShowTheirTabsAndTexts) {
         const char *tabs, *typText, *autor, *mam, *titulekNovy;
     };
     const Ocekavani tabulka[] = {
-        {TypAudio, "Základní údaje|Popis|Média|Stopy|Obaly|Klíčová slova|Ostatní|", "AUDIO", "Interpret: ",
-         "Mám poslechnuto", "Přidat nový audio záznam"},
+        {TypAudio, "Základní údaje|Popis|Média|Stopy|Obaly|Klíčová slova|Ostatní|", "AUDIO",
+         "Interpret: ", "Mám poslechnuto", "Přidat nový audio záznam"},
         {TypVideo, "Základní údaje|Popis|Film|Zvuk|Postavy|Média|Stopy|Obaly|Klíčová slova|Ostatní|", "VIDEO",
          "Režie: ", "Mám shlédnuto", "Přidat nový video záznam"},
-        {TypKniha, "Základní údaje|Popis|Kniha|Kapitoly|Obaly|Klíčová slova|Ostatní|", "KNIHA", "Autor: ",
-         "Mám přečteno", "Přidat novou knihu"},
+        {TypKniha, "Základní údaje|Popis|Kniha|Kapitoly|Obaly|Klíčová slova|Ostatní|", "KNIHA",
+         "Autor: ", "Mám přečteno", "Přidat novou knihu"},
     };
     for (const auto& o : tabulka) {
         QString tabs, typText, autor, mam, titulek, audioPopis;
@@ -268,24 +280,29 @@ TEST_F(EditorTest, SavingRefusesWithTheDocumentedMessagesAndFocus) {
         {"empty title", [](TfrmUnidlg* d) { Napis(d, "edit15Nazev", ""); }, "Není vyplněn název záznamu!",
          "edit15Nazev"},
         {"code of another record", [](TfrmUnidlg* d) { Napis(d, "edit15Kod", "ABC"); },
-         "Označení záznamu se již v databázi nachází!\nPoložka Označení musí být unikátní nebo prázdná.", "edit15Kod"},
+         "Označení záznamu se již v databázi nachází!\nPoložka Označení musí být unikátní nebo prázdná.",
+         "edit15Kod"},
         {"own code", [](TfrmUnidlg* d) { Napis(d, "edit15Kod", "XYZ"); }, nullptr, nullptr},
         {"code differing in case", [](TfrmUnidlg* d) { Napis(d, "edit15Kod", "abc"); }, nullptr, nullptr},
         {"rating over 100", [](TfrmUnidlg* d) { Napis(d, "edit15Hodnoceni", "150"); },
          "Hodnota položky Hodnocení musí být mezi 0 a 100!\nHodnota bude automaticky nastavena na 0.",
          "edit15Hodnoceni"},
         {"price beyond the file", [](TfrmUnidlg* d) { Napis(d, "edit15PorizovaciCena", "700"); },
-         "Pořizovací cena může být nejvýše 655,35 Kč!\nVyšší částku databáze neuloží.", "edit15PorizovaciCena"},
+         "Pořizovací cena může být nejvýše 655,35 Kč!\nVyšší částku databáze neuloží.",
+         "edit15PorizovaciCena"},
         {"rent fee beyond the file", [](TfrmUnidlg* d) { Napis(d, "edit15Pujcovne", "99999"); },
          "Půjčovné může být nejvýše 655,35 Kč!\nVyšší částku databáze neuloží.", "edit15Pujcovne"},
-        {"seconds of a track", [](TfrmUnidlg* d) {
+        {"seconds of a track",
+         [](TfrmUnidlg* d) {
              Klik(d, "btn15AudioMediaPridat");
              Klik(d, "btn15AudioStopyPridat");
              Napis(d, "edit15AudioStopyDelkaSekundy", "75");
          },
-         "Hodnota položky Délka stopy - sekundy musí být mezi 0 a 59!\nHodnota bude automaticky nastavena na 0.",
+         "Hodnota položky Délka stopy - sekundy musí být mezi 0 a 59!\nHodnota bude automaticky nastavena na "
+         "0.",
          "edit15AudioStopyDelkaSekundy"},
-        {"track minutes beyond the file", [](TfrmUnidlg* d) {
+        {"track minutes beyond the file",
+         [](TfrmUnidlg* d) {
              Klik(d, "btn15AudioMediaPridat");
              Klik(d, "btn15AudioStopyPridat");
              Napis(d, "edit15AudioStopyDelkaMinuty", "300");
@@ -367,7 +384,8 @@ TEST_F(EditorTest, MediaAndTracksFollowTheSelectedMediumAndTheirLimits) {
         // No medium yet: tracks cannot be added and the media tab comes up.
         Klik(d, "btn15VideoStopyPridat");
         ASSERT_EQ(rec.zpravy.size(), 1u);
-        EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Nejprve zvolte nebo přidejte médium, na které se mají stopy přidat!");
+        EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+                  "Nejprve zvolte nebo přidejte médium, na které se mají stopy přidat!");
         EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Zvolte médium");
         EXPECT_EQ(zalozky->currentWidget()->objectName(), "tab15VideoMedia");
 
@@ -408,7 +426,8 @@ TEST_F(EditorTest, MediaAndTracksFollowTheSelectedMediumAndTheirLimits) {
         rec.setNextAnswer(seam::Odpoved::Ano);
         Klik(d, "btn15VideoMediaSmazat");
         EXPECT_EQ(combo->count(), 1);
-        EXPECT_EQ(rec.zpravy.back().TextUtf8(), "Opravdu si přejete odstranit informaci o vybraném médiu včetně stop?");
+        EXPECT_EQ(rec.zpravy.back().TextUtf8(),
+                  "Opravdu si přejete odstranit informaci o vybraném médiu včetně stop?");
         d->btnUlozitClick();
     }));
     ASSERT_EQ(db.Zaznamy[j].Video->Media.Pocet(), 1);
@@ -434,14 +453,18 @@ TEST_F(EditorTest, FullSubListsRefuseAnotherItemWithTheirMessage) {
     };
     const char* konec = ".\n\nPokud Vám kapacita nestačí, kontaktujte, prosíme, naši technickou podporu.";
     const Pripad pripady[] = {
-        {audio, TypAudio, [](TfrmUnidlg* d) { Klik(d, "btn15AudioMediaPridat"); }, "Nelze přidat další médium",
+        {audio, TypAudio, [](TfrmUnidlg* d) { Klik(d, "btn15AudioMediaPridat"); },
+         "Nelze přidat další médium",
          "Nelze přidat další médium, databáze je plná!\nMaximální počet médií v jednom záznamu je 100"},
         {audio, TypAudio, [](TfrmUnidlg* d) { Klik(d, "btn15AudioStopyPridat"); }, "Nelze přidat další stopu",
          "Nelze přidat další stopu, databáze je plná!\nMaximální počet stop v jednom záznamu je 500"},
-        {video, TypVideo, [](TfrmUnidlg* d) { Klik(d, "btn15VideoPostavyPridat"); }, "Nelze přidat další postavu",
+        {video, TypVideo, [](TfrmUnidlg* d) { Klik(d, "btn15VideoPostavyPridat"); },
+         "Nelze přidat další postavu",
          "Nelze přidat další postavu, databáze je plná!\nMaximální počet postav v jednom záznamu je 500"},
         {kniha, TypKniha,
-         [](TfrmUnidlg* d) { QTest::mouseClick(Ov<QLabel>(d, "label15KnihaKapitolyPridat"), Qt::LeftButton); },
+         [](TfrmUnidlg* d) {
+             QTest::mouseClick(Ov<QLabel>(d, "label15KnihaKapitolyPridat"), Qt::LeftButton);
+         },
          "Nelze přidat další kapitolu",
          "Nelze přidat další kapitolu, databáze je plná!\nMaximální počet kapitol v jednom záznamu je 500"},
         {obaly, TypKniha, [](TfrmUnidlg* d) { Klik(d, "btn15PridatObal"); }, "Nelze přidat další obal",

@@ -1,6 +1,7 @@
 // Every page of the universal dialog, by name. A new page is one class and one line here.
 #include "ui/dialog/StrankyZakladni.h"
 #include "ui/dialog/TStranka.h"
+#include "ui/dialog/zaznam/AutomatickeVyplneni.h"
 #include "ui/dialog/zaznam/StrankaZaznam.h"
 #include "ui/dialog/zaznam/StrankyCiselniku.h"
 
@@ -14,4 +15,5 @@ void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaSeznamRegionu>("SeznamRegionu");
     RegistrujStranku<TStrankaSeznamZvuku>("SeznamZvuku");
     RegistrujStranku<TStrankaSeznamTitulku>("SeznamTitulku");
+    RegistrujStranku<TStrankaAutomatickyZaznam>("AutomatickyZaznam");
 }

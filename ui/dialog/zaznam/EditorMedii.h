@@ -23,7 +23,8 @@ inline constexpr int32_t kMaxKapitol = 500;
 inline constexpr int32_t kMaxObalu = 8;
 
 // The information box of a full sub-list ("stopu", "stop v jednom záznamu").
-void ZpravaPlno(const char* coPridat, const char* ceho, int32_t limit, const char* uJednoho = "v jednom záznamu");
+void ZpravaPlno(const char* coPridat, const char* ceho, int32_t limit,
+                const char* uJednoho = "v jednom záznamu");
 // Selection colours of the page lists: blue with the focus, light without it.
 void NastavBarvyVyberu(QWidget* list);
 } // namespace zaznam
@@ -34,7 +35,7 @@ template <class Medium, class Stopa> class TEditorMedii {
     using MediumT = Medium;
     using StopaT = Stopa;
 
-    std::function<Media*()> media;   // of the working record; nullptr when it has no such part
+    std::function<Media*()> media; // of the working record; nullptr when it has no such part
     QTabWidget* zalozky = nullptr;
     QWidget *tabMedia = nullptr, *tabStopy = nullptr;
     QComboBox *combo = nullptr, *combo2 = nullptr;

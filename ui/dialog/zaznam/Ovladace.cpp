@@ -114,7 +114,8 @@ void PriZmene(QWidget* w, QObject* kontext, std::function<void()> f) {
 }
 
 std::string ZpravaRozsahu(const char* nazev, int32_t max, bool nastavitNula) {
-    std::string t = Cp("Hodnota položky ") + Cp(nazev) + Cp(" musí být mezi 0 a ") + std::to_string(max) + "!";
+    std::string t =
+        Cp("Hodnota položky ") + Cp(nazev) + Cp(" musí být mezi 0 a ") + std::to_string(max) + "!";
     if (nastavitNula) t += Cp("\nHodnota bude automaticky nastavena na 0.");
     return t;
 }

@@ -52,9 +52,9 @@ inline int32_t CisloZ(const QLineEdit* e) {
 template <class I> struct TPole {
     QWidget* w = nullptr;
     std::variant<TNString I::*, int32_t I::*, bool I::*> clen;
-    int32_t max = 0;              // numbers: the largest value the file keeps (0: unchecked)
-    const char* nazev = nullptr;  // the field's name in the range message
-    bool dveCislice = false;      // shown with two digits ("%02u")
+    int32_t max = 0;             // numbers: the largest value the file keeps (0: unchecked)
+    const char* nazev = nullptr; // the field's name in the range message
+    bool dveCislice = false;     // shown with two digits ("%02u")
 };
 
 // Shows the field of the item, or the empty state without an item; never fires change handlers.
@@ -85,13 +85,13 @@ template <class I> void Uloz(const TPole<I>& p, I& it) {
         if (auto* t = std::get_if<TNString I::*>(&p.clen))
             (it.**t) = T(e->text());
         else if (auto* c = std::get_if<int32_t I::*>(&p.clen))
-            it.**c = CisloZ(e);
+            it.** c = CisloZ(e);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(p.w)) {
         if (auto* t = std::get_if<TNString I::*>(&p.clen)) (it.**t) = T(m->toPlainText());
     } else if (auto* cb = qobject_cast<QComboBox*>(p.w)) {
-        if (auto* c = std::get_if<int32_t I::*>(&p.clen)) it.**c = cb->currentIndex();
+        if (auto* c = std::get_if<int32_t I::*>(&p.clen)) it.** c = cb->currentIndex();
     } else if (auto* ch = qobject_cast<QCheckBox*>(p.w)) {
-        if (auto* f = std::get_if<bool I::*>(&p.clen)) it.**f = ch->isChecked();
+        if (auto* f = std::get_if<bool I::*>(&p.clen)) it.** f = ch->isChecked();
     }
 }
 

@@ -16,6 +16,8 @@
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
+#include "online/Pozadavky.h"
+#include "ui/dialog/zaznam/AutomatickeVyplneni.h"
 #include "ui/dialog/zaznam/EditorMedii.h"
 
 using namespace zaznam;
@@ -30,8 +32,8 @@ constexpr TextyTypu kTexty[3] = {
      "Mám poslechnuto", "Přidat nový audio záznam", "Upravit Audio záznam", "Interpret není vyplněn!"},
     {"VIDEO", "Režie: ", "Vyhledat režiséra...", "Vyhledat režiséra na internetu Googlem", "Shlédnutí:",
      "Mám shlédnuto", "Přidat nový video záznam", "Upravit Video záznam", "Režisér není vyplněn!"},
-    {"KNIHA", "Autor: ", "Vyhledat autora...", "Vyhledat autora na internetu Googlem", "Přečtení:",
-     "Mám přečteno", "Přidat novou knihu", "Upravit záznam Kniha", "Autor není vyplněn!"},
+    {"KNIHA", "Autor: ", "Vyhledat autora...", "Vyhledat autora na internetu Googlem",
+     "Přečtení:", "Mám přečteno", "Přidat novou knihu", "Upravit záznam Kniha", "Autor není vyplněn!"},
 };
 
 // The tabs in their order and the types that show them (bit 1 Audio, 2 Video, 4 Kniha).
@@ -41,11 +43,20 @@ struct Zalozka {
     int typy;
 };
 constexpr Zalozka kZalozky[] = {
-    {"tab15Zakladni", "Základní údaje", 7}, {"tab15Popis", "Popis", 6},         {"tab15AudioPopis", "Popis", 1},
-    {"tab15AudioMedia", "Média", 1},         {"tab15AudioStopy", "Stopy", 1},    {"tab15VideoInfo", "Film", 2},
-    {"tab15VideoZvuk", "Zvuk", 2},           {"tab15VideoPostavy", "Postavy", 2}, {"tab15VideoMedia", "Média", 2},
-    {"tab15VideoStopy", "Stopy", 2},         {"tab15KnihaInfo", "Kniha", 4},     {"tab15KnihaKapitoly", "Kapitoly", 4},
-    {"tab15Obaly", "Obaly", 7},              {"tab15KlicovaSlova", "Klíčová slova", 7},
+    {"tab15Zakladni", "Základní údaje", 7},
+    {"tab15Popis", "Popis", 6},
+    {"tab15AudioPopis", "Popis", 1},
+    {"tab15AudioMedia", "Média", 1},
+    {"tab15AudioStopy", "Stopy", 1},
+    {"tab15VideoInfo", "Film", 2},
+    {"tab15VideoZvuk", "Zvuk", 2},
+    {"tab15VideoPostavy", "Postavy", 2},
+    {"tab15VideoMedia", "Média", 2},
+    {"tab15VideoStopy", "Stopy", 2},
+    {"tab15KnihaInfo", "Kniha", 4},
+    {"tab15KnihaKapitoly", "Kapitoly", 4},
+    {"tab15Obaly", "Obaly", 7},
+    {"tab15KlicovaSlova", "Klíčová slova", 7},
     {"tab15Ostatni", "Ostatní", 7},
 };
 
@@ -124,7 +135,8 @@ TStrankaZaznam::TStrankaZaznam(TfrmUnidlg& dlg) : TStranka(dlg) {
     label15Autor = Popisek(this, "Interpret: ", "label15Autor");
     horni->addWidget(label15Autor, 1, 1);
     horni->addWidget(edit15Autor, 1, 2);
-    auto* hledat = new TOdkaz(QString(), [this] { VyhledatAutora(); }, this);
+    auto* hledat = new TOdkaz(
+        QString(), [this] { VyhledatAutora(); }, this);
     hledat->setObjectName(QStringLiteral("label15VyhledatAutoraGooglem"));
     label15VyhledatAutoraGooglem = hledat;
     horni->addWidget(hledat, 1, 3);
@@ -132,8 +144,7 @@ TStrankaZaznam::TStrankaZaznam(TfrmUnidlg& dlg) : TStranka(dlg) {
         Tlacitko(this, "btn15AutomatickyVyplnit", "Automaticky vyplnit",
                  "Vyhledá název a originální název v internetové databázi a umožní automatické vyplnění "
                  "nalezených údajů.");
-    // Shown once the on-line layer can answer.
-    btn15AutomatickyVyplnit->setVisible(false);
+    connect(btn15AutomatickyVyplnit, &QPushButton::clicked, this, [this] { btn15AutomatickyVyplnitClick(); });
     horni->addWidget(btn15AutomatickyVyplnit, 1, 4, Qt::AlignRight);
     horni->setColumnStretch(2, 1);
     horni->setColumnStretch(4, 1);
@@ -175,21 +186,36 @@ TStrankaZaznam::TStrankaZaznam(TfrmUnidlg& dlg) : TStranka(dlg) {
 
     auto vytvor = [this](size_t i) -> QWidget* {
         switch (i) {
-        case 0: return VytvorZakladni();
-        case 1: return VytvorPopis();
-        case 2: return VytvorAudioPopis();
-        case 3: return VytvorMedia(false);
-        case 4: return VytvorStopy(false);
-        case 5: return VytvorVideoInfo();
-        case 6: return VytvorVideoZvuk();
-        case 7: return VytvorPostavy();
-        case 8: return VytvorMedia(true);
-        case 9: return VytvorStopy(true);
-        case 10: return VytvorKnihaInfo();
-        case 11: return VytvorKapitoly();
-        case 12: return VytvorObaly();
-        case 13: return VytvorKlicovaSlova();
-        default: return VytvorOstatni();
+        case 0:
+            return VytvorZakladni();
+        case 1:
+            return VytvorPopis();
+        case 2:
+            return VytvorAudioPopis();
+        case 3:
+            return VytvorMedia(false);
+        case 4:
+            return VytvorStopy(false);
+        case 5:
+            return VytvorVideoInfo();
+        case 6:
+            return VytvorVideoZvuk();
+        case 7:
+            return VytvorPostavy();
+        case 8:
+            return VytvorMedia(true);
+        case 9:
+            return VytvorStopy(true);
+        case 10:
+            return VytvorKnihaInfo();
+        case 11:
+            return VytvorKapitoly();
+        case 12:
+            return VytvorObaly();
+        case 13:
+            return VytvorKlicovaSlova();
+        default:
+            return VytvorOstatni();
         }
     };
     for (size_t i = 0; i < std::size(kZalozky); ++i) {
@@ -280,7 +306,8 @@ QWidget* TStrankaZaznam::VytvorZakladni() {
         U("Povolit odeslání záznamu do internetové databáze (bez osobních údajů)"));
     g->addWidget(check15PovolitOdeslaniNaInternet, 9, 1);
 
-    img15Obal = new TOdkaz(QString(), [this] { pagec15Vlastnosti->setCurrentIndex(12); }, w);
+    img15Obal = new TOdkaz(
+        QString(), [this] { pagec15Vlastnosti->setCurrentIndex(12); }, w);
     img15Obal->setObjectName(QStringLiteral("img15Obal"));
     img15Obal->setToolTip(U("Kliknutím otevřete sekci pro nastavení obalů..."));
     img15Obal->setFixedSize(137, 137);
@@ -338,7 +365,9 @@ QWidget* TStrankaZaznam::VytvorAudioPopis() {
     g->addWidget(memo15AudioPopis, 4, 1);
     g->setRowStretch(4, 1);
     using A = TNMediaAudio;
-    poleAudio_ = {{vydavatel, &A::Vydavatel}, {www, &A::WwwStrankyVydavatele}, {osa, &A::OSA},
+    poleAudio_ = {{vydavatel, &A::Vydavatel},
+                  {www, &A::WwwStrankyVydavatele},
+                  {osa, &A::OSA},
                   {ochrana, &A::OchranaProtiKopirovani}};
     return w;
 }
@@ -414,14 +443,14 @@ QWidget* TStrankaZaznam::VytvorVideoZvuk() {
         std::vector<int32_t>* (*pole)();
     };
     const T listy[] = {
-        {"Zvukové stopy:", "chlist15VideoZvuky", "btn15VideoUpravitZvuky", "Upravit zvukové stopy", "SeznamZvuku",
-         [] { return static_cast<TNCiselnik*>(&Databaze().Zvuky); },
+        {"Zvukové stopy:", "chlist15VideoZvuky", "btn15VideoUpravitZvuky", "Upravit zvukové stopy",
+         "SeznamZvuku", [] { return static_cast<TNCiselnik*>(&Databaze().Zvuky); },
          [] { return Zaznam().Video ? &Zaznam().Video->Zvuky : nullptr; }},
         {"Titulky:", "chlist15VideoTitulky", "btn15VideoUpravitTitulky", "Upravit titulky", "SeznamTitulku",
          [] { return static_cast<TNCiselnik*>(&Databaze().Titulky); },
          [] { return Zaznam().Video ? &Zaznam().Video->Titulky : nullptr; }},
-        {"DVD regiony:", "chlist15VideoRegiony", "btn15VideoUpravitRegiony", "Upravit regiony", "SeznamRegionu",
-         [] { return static_cast<TNCiselnik*>(&Databaze().Regiony); },
+        {"DVD regiony:", "chlist15VideoRegiony", "btn15VideoUpravitRegiony", "Upravit regiony",
+         "SeznamRegionu", [] { return static_cast<TNCiselnik*>(&Databaze().Regiony); },
          [] { return Zaznam().Video ? &Zaznam().Video->Regiony : nullptr; }},
     };
     int c = 0;
@@ -456,7 +485,8 @@ QWidget* TStrankaZaznam::VytvorKnihaInfo() {
         Radek(g, r, c, w, popisek, pole);
         poleKniha_.push_back({e, clen});
     };
-    auto cislo = [&](int r, int c, const char* jmeno, const char* popisek, int32_t K::*clen, const char* nazev) {
+    auto cislo = [&](int r, int c, const char* jmeno, const char* popisek, int32_t K::*clen,
+                     const char* nazev) {
         QLineEdit* e = Edit(w, jmeno, 6);
         Radek(g, r, c, w, popisek, e);
         poleKniha_.push_back({e, clen, kMaxNum16, nazev});
@@ -473,7 +503,8 @@ QWidget* TStrankaZaznam::VytvorKnihaInfo() {
         poleKniha_.push_back({ch, clen});
     };
     combo(0, 0, "combo15KnihaTypKnihy", "Typ knihy:", hodnoty::TypKnihy, &K::TypKnihy);
-    text(1, 0, "edit15KnihaWwwStrankyAutora", "Www autora:", &K::WwwStrankyAutora, "btn15KnihaWwwStrankyAutora");
+    text(1, 0, "edit15KnihaWwwStrankyAutora", "Www autora:", &K::WwwStrankyAutora,
+         "btn15KnihaWwwStrankyAutora");
     text(2, 0, "edit15KnihaNarodnostAutora", "Národnost autora:", &K::NarodnostAutora);
     date15KnihaDatumNarozeniAutora = Datum(w, "date15KnihaDatumNarozeniAutora");
     Radek(g, 3, 0, w, "Narození autora:", date15KnihaDatumNarozeniAutora);
@@ -630,8 +661,8 @@ void TStrankaZaznam::ZobrazAktivniZaznamAudioVideoKniha() {
         edit15PujcovneHalere->setText(QString::asprintf("%02u", unsigned(PujcovneHalere)));
         edit15Hodnoceni->setText(Cislo(hodnoceni_));
         edit15RokVydani->setText(rok_ ? Cislo(rok_) : QString());
-        for (QLineEdit* e : {edit15PorizovaciCena, edit15PorizovaciCenaHalere, edit15Pujcovne, edit15PujcovneHalere,
-                             edit15Hodnoceni, edit15RokVydani})
+        for (QLineEdit* e : {edit15PorizovaciCena, edit15PorizovaciCenaHalere, edit15Pujcovne,
+                             edit15PujcovneHalere, edit15Hodnoceni, edit15RokVydani})
             e->setProperty("prijato", e->text());
     }
     ZobrazDatum(date15DatumVydani, z.DatumVydani);
@@ -719,8 +750,8 @@ bool TStrankaZaznam::ZkontrolujRozsahy() {
             }
     };
     // The leaving checks of the edits, run again: a value typed and saved without leaving the edit.
-    for (QLineEdit* e : {edit15PorizovaciCena, edit15PorizovaciCenaHalere, edit15Pujcovne, edit15PujcovneHalere,
-                         edit15Hodnoceni, edit15RokVydani}) {
+    for (QLineEdit* e : {edit15PorizovaciCena, edit15PorizovaciCenaHalere, edit15Pujcovne,
+                         edit15PujcovneHalere, edit15Hodnoceni, edit15RokVydani}) {
         if (PriOpusteni(e, true)) continue;
         naZalozce(e);
         return false;
@@ -767,8 +798,8 @@ bool TStrankaZaznam::UlozAktivniZaznamAudioVideoKniha() {
     }
     const std::string kod = W(edit15Kod->text());
     if (!db.KodJeVolny(kod, novy_ ? -1 : dlg_.Index)) {
-        seam::Chyba(
-            Cp("Označení záznamu se již v databázi nachází!\nPoložka Označení musí být unikátní nebo prázdná."));
+        seam::Chyba(Cp(
+            "Označení záznamu se již v databázi nachází!\nPoložka Označení musí být unikátní nebo prázdná."));
         edit15Kod->setFocus();
         return false;
     }
@@ -783,8 +814,9 @@ bool TStrankaZaznam::UlozAktivniZaznamAudioVideoKniha() {
     int32_t cil = novy_ ? -1 : dlg_.Index;
     if (!db.Zaznamy.PlatnyIndex(cil)) cil = db.Pridej(typ_);
     if (cil < 0) {
-        seam::Chyba(Cp("Záznam se nepodařilo uložit do databáze!\nProgram pravděpodobně nemá dostatek paměti.\n"
-                       "Ukončete některé aplikace a opakujte akci. Případně restartujte počítač."));
+        seam::Chyba(
+            Cp("Záznam se nepodařilo uložit do databáze!\nProgram pravděpodobně nemá dostatek paměti.\n"
+               "Ukončete některé aplikace a opakujte akci. Případně restartujte počítač."));
         return false;
     }
     db.Zaznamy[cil].Prevezmi(z, false);
@@ -796,7 +828,8 @@ bool TStrankaZaznam::UlozAktivniZaznamAudioVideoKniha() {
 
 // ---------------------------------------------------------------------------------------------
 
-void TStrankaZaznam::PripojCiselnyEdit(QLineEdit* e, int32_t* posledni, std::function<void(int32_t)> prijato) {
+void TStrankaZaznam::PripojCiselnyEdit(QLineEdit* e, int32_t* posledni,
+                                       std::function<void(int32_t)> prijato) {
     e->setProperty("prijato", e->text());
     e->installEventFilter(this);
     connect(e, &QLineEdit::textChanged, this, [this, e, posledni, prijato](const QString& t) {
@@ -938,6 +971,19 @@ void TStrankaZaznam::VyhledatAutora() {
     OtevriAdresu(AdresaHledani(edit15Autor->text()), false);
 }
 
+void TStrankaZaznam::btn15AutomatickyVyplnitClick() {
+    // The merge works over what the user typed so far, not over the last saved values.
+    UlozPole();
+    if (NactiAutomatickeVyplneni(G(), typ_, -1, W(edit15Nazev->text()), W(edit15PuvodniNazev->text()),
+                                 W(edit15Autor->text())) < 1)
+        return;
+    if (!dlg_.UniDialog("AutomatickyZaznam", 0, 0)) return;
+    PrevezmiNalezene(Zaznam(), Databaze().InternetovyZaznam, G().PolozkyAutomatickehoVyplneni);
+    ZobrazAktivniZaznamAudioVideoKniha();
+    pagec15Vlastnosti->setCurrentIndex(0);
+    edit15Nazev->setFocus();
+}
+
 void TStrankaZaznam::UpravCiselnik(const char* stranka) {
     // The frame stores this page's typing into the working record first; the reload shows it.
     dlg_.UniDialog(stranka, 0, 0);
@@ -963,6 +1009,7 @@ void TStrankaZaznam::ZaskrtejPodleChlistu(const TCheckList& c) {
     if (!pole) return;
     std::vector<int32_t> nove;
     for (int i = 0; i < c.list->count(); ++i)
-        if (c.list->item(i)->checkState() == Qt::Checked) nove.push_back(c.list->item(i)->data(Qt::UserRole).toInt());
+        if (c.list->item(i)->checkState() == Qt::Checked)
+            nove.push_back(c.list->item(i)->data(Qt::UserRole).toInt());
     *pole = std::move(nove);
 }

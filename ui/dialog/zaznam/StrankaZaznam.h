@@ -71,6 +71,7 @@ class TStrankaZaznam : public TStranka {
     void OtevriWeb(QLineEdit* e);
     void VyhledatAutora();
     void btn15PujckaClick();
+    void btn15AutomatickyVyplnitClick();
     void UpravCiselnik(const char* stranka);
 
     // Code-list check lists.
@@ -109,12 +110,14 @@ class TStrankaZaznam : public TStranka {
     QTabWidget* pagec15Vlastnosti = nullptr;
     TStinovyText* label15Typ = nullptr;
     QLabel *label15Autor = nullptr, *label15VyhledatAutoraGooglem = nullptr, *label15MamShlednuto = nullptr;
-    QLineEdit *edit15Nazev = nullptr, *edit15PuvodniNazev = nullptr, *edit15Autor = nullptr, *edit15Kod = nullptr;
+    QLineEdit *edit15Nazev = nullptr, *edit15PuvodniNazev = nullptr, *edit15Autor = nullptr,
+              *edit15Kod = nullptr;
     QCheckBox *check15NaSeznamuPrani = nullptr, *check15MamShlednuto = nullptr,
               *check15PovolitOdeslaniNaInternet = nullptr;
     QDateEdit *date15DatumPorizeni = nullptr, *date15DatumVydani = nullptr;
-    QLineEdit *edit15PorizovaciCena = nullptr, *edit15PorizovaciCenaHalere = nullptr, *edit15Pujcovne = nullptr,
-              *edit15PujcovneHalere = nullptr, *edit15Hodnoceni = nullptr, *edit15RokVydani = nullptr;
+    QLineEdit *edit15PorizovaciCena = nullptr, *edit15PorizovaciCenaHalere = nullptr,
+              *edit15Pujcovne = nullptr, *edit15PujcovneHalere = nullptr, *edit15Hodnoceni = nullptr,
+              *edit15RokVydani = nullptr;
     QPlainTextEdit *memo15Popis = nullptr, *memo15AudioPopis = nullptr;
     QLineEdit *edit15Pujceno = nullptr, *edit15Pujcujici = nullptr;
     QLabel *label15PujcenoDne = nullptr, *label15MaVratitDne = nullptr;
@@ -135,8 +138,9 @@ class TStrankaZaznam : public TStranka {
     // Characters.
     QListWidget* list15VideoPostavy = nullptr;
     std::vector<zaznam::TPole<TNMediaVideoPostava>> polePostavy_;
-    QPushButton *btn15VideoPostavySmazat = nullptr, *btn15VideoPostavyVys = nullptr, *btn15VideoPostavyNiz = nullptr,
-                *btn15VideoPostavyPodleHercu = nullptr, *btn15VideoPostavyPodlePostav = nullptr;
+    QPushButton *btn15VideoPostavySmazat = nullptr, *btn15VideoPostavyVys = nullptr,
+                *btn15VideoPostavyNiz = nullptr, *btn15VideoPostavyPodleHercu = nullptr,
+                *btn15VideoPostavyPodlePostav = nullptr;
     // Chapters.
     QListWidget* list15KnihaKapitoly = nullptr;
     std::vector<zaznam::TPole<TNMediaKnihaKapitola>> poleKapitoly_;

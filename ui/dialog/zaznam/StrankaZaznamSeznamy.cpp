@@ -36,7 +36,8 @@ constexpr int32_t kMaxNum8 = 255;
 const QColor kCaraRadku(239, 235, 215);
 
 // A header with fixed sections that cannot be clicked.
-QHeaderView* Hlavicka(QWidget* rodic, const char* jmeno, std::initializer_list<std::pair<const char*, int>> sekce) {
+QHeaderView* Hlavicka(QWidget* rodic, const char* jmeno,
+                      std::initializer_list<std::pair<const char*, int>> sekce) {
     auto* model = new QStandardItemModel(0, int(sekce.size()), rodic);
     auto* h = new QHeaderView(Qt::Horizontal, rodic);
     h->setObjectName(QString::fromLatin1(jmeno));
@@ -90,14 +91,16 @@ class TKresleniRadku : public QStyledItemDelegate {
                 p->setFont(normalni);
                 p->drawText(radek1b, Qt::AlignLeft | Qt::AlignTop, Q(c.Postava));
                 QString druhy;
-                const TNString typ = c.TypPostavy > 0 ? hodnoty::TypPostavyVSeznamu(c.TypPostavy) : TNString();
+                const TNString typ =
+                    c.TypPostavy > 0 ? hodnoty::TypPostavyVSeznamu(c.TypPostavy) : TNString();
                 druhy = Q(typ);
                 if (c.HlavniRole) {
                     if (!druhy.isEmpty()) druhy += QStringLiteral(", ");
                     druhy += U("Hlavní role");
                 }
-                p->drawText(QRect(o.rect.left() + 5, o.rect.top() + vyskaRadku + 2, o.rect.width() - 5, vyskaRadku),
-                            Qt::AlignLeft | Qt::AlignTop, druhy);
+                p->drawText(
+                    QRect(o.rect.left() + 5, o.rect.top() + vyskaRadku + 2, o.rect.width() - 5, vyskaRadku),
+                    Qt::AlignLeft | Qt::AlignTop, druhy);
             }
         } else {
             const TNMediaKniha* k = Zaznam().Kniha.get();
@@ -159,7 +162,8 @@ QWidget* TStrankaZaznam::VytvorMedia(bool video) {
     auto* g = new QGridLayout(w);
     g->setVerticalSpacing(3);
     auto nastav = [&](auto& ed, const char* combo, const char* typ, const char* ozn, const char* nazev,
-                      const char* obsah, const char* pridat, const char* smazat, const char* vys, const char* niz) {
+                      const char* obsah, const char* pridat, const char* smazat, const char* vys,
+                      const char* niz) {
         ed->tabMedia = w;
         ed->combo = Combo(w, combo, nullptr);
         g->addWidget(Popisek(w, "Médium:"), 0, 0);
@@ -187,12 +191,12 @@ QWidget* TStrankaZaznam::VytvorMedia(bool video) {
     };
     if (video) {
         nastav(video_, "combo15VideoMedium", "combo15VideoMediumTyp", "edit15VideoMediumOznaceni",
-               "edit15VideoMediumNazev", "memo15VideoMediumObsah", "btn15VideoMediaPridat", "btn15VideoMediaSmazat",
-               "btn15VideoMediaVys", "btn15VideoMediaNiz");
+               "edit15VideoMediumNazev", "memo15VideoMediumObsah", "btn15VideoMediaPridat",
+               "btn15VideoMediaSmazat", "btn15VideoMediaVys", "btn15VideoMediaNiz");
     } else {
         nastav(audio_, "combo15AudioMedium", "combo15AudioMediaTyp", "edit15AudioMediaOznaceni",
-               "edit15AudioMediaNazev", "memo15AudioMediaObsah", "btn15AudioMediaPridat", "btn15AudioMediaSmazat",
-               "btn15AudioMediaVys", "btn15AudioMediaNiz");
+               "edit15AudioMediaNazev", "memo15AudioMediaObsah", "btn15AudioMediaPridat",
+               "btn15AudioMediaSmazat", "btn15AudioMediaVys", "btn15AudioMediaNiz");
         if (auto* e = w->findChild<QLineEdit*>(QStringLiteral("edit15AudioMediaOznaceni")))
             e->setToolTip(U("Např. CD 1, DISK 2 apod."));
     }
@@ -268,7 +272,8 @@ QWidget* TStrankaZaznam::VytvorStopy(bool video) {
         video_->combo2 = combo2;
         video_->stopy = list;
         video_->tabStopy = w;
-        video_->pridatStopu = pridat, video_->smazatStopu = smazat, video_->stopaVys = vys, video_->stopaNiz = niz;
+        video_->pridatStopu = pridat, video_->smazatStopu = smazat, video_->stopaVys = vys,
+        video_->stopaNiz = niz;
     } else {
         using S = TNMediaAudioStopa;
         auto* typ = Combo(w, "combo15AudioStopyTyp", hodnoty::TypStopy);
@@ -319,7 +324,8 @@ QWidget* TStrankaZaznam::VytvorStopy(bool video) {
         audio_->combo2 = combo2;
         audio_->stopy = list;
         audio_->tabStopy = w;
-        audio_->pridatStopu = pridat, audio_->smazatStopu = smazat, audio_->stopaVys = vys, audio_->stopaNiz = niz;
+        audio_->pridatStopu = pridat, audio_->smazatStopu = smazat, audio_->stopaVys = vys,
+        audio_->stopaNiz = niz;
     }
     return w;
 }
@@ -404,7 +410,8 @@ QWidget* TStrankaZaznam::VytvorPostavy() {
     g->setRowStretch(8, 1);
 
     using P = TNMediaVideoPostava;
-    polePostavy_ = {{herec, &P::Herec}, {postava, &P::Postava}, {typ, &P::TypPostavy}, {hlavni, &P::HlavniRole}};
+    polePostavy_ = {
+        {herec, &P::Herec}, {postava, &P::Postava}, {typ, &P::TypPostavy}, {hlavni, &P::HlavniRole}};
     auto vybrana = [this]() -> P* {
         TNMediaVideo* v = Zaznam().Video.get();
         const int32_t i = list15VideoPostavy->currentRow();
@@ -560,7 +567,8 @@ QWidget* TStrankaZaznam::VytvorKapitoly() {
             list15KnihaKapitoly->currentItem()->setText(Q(k->Kapitoly[i].Nazev));
             list15KnihaKapitoly->viewport()->update();
         });
-    connect(list15KnihaKapitoly, &QListWidget::currentRowChanged, this, [this] { list15KnihaKapitolyClick(); });
+    connect(list15KnihaKapitoly, &QListWidget::currentRowChanged, this,
+            [this] { list15KnihaKapitolyClick(); });
     connect(btn15KnihaKapitolySmazat, &QPushButton::clicked, this, [this] {
         TNMediaKniha* k = Zaznam().Kniha.get();
         const int32_t i = list15KnihaKapitoly->currentRow();
@@ -634,7 +642,8 @@ QWidget* TStrankaZaznam::VytvorObaly() {
     h->addWidget(btn15VlozitObalZDisku);
     h->addWidget(btn15VymazatObal);
     g->addLayout(h, 5, 2, 1, 2);
-    img15ObalNahled = new TOdkaz(QString(), [this] { img15ObalNahledClick(); }, w);
+    img15ObalNahled = new TOdkaz(
+        QString(), [this] { img15ObalNahledClick(); }, w);
     img15ObalNahled->setObjectName(QStringLiteral("img15ObalNahled"));
     img15ObalNahled->setToolTip(U("Kliknutím otevřete obal ve výchozí aplikaci pro JPEG obrázky..."));
     img15ObalNahled->setFixedSize(137, 137);
@@ -728,8 +737,9 @@ void TStrankaZaznam::btn15PridatObalClick() {
     }
     const int32_t i = obaly.Pridej();
     if (i < 0) {
-        seam::Chyba(Cp("Nový obal se nepodařilo přidat!\nPravděpodobně se jedná o nedostatek paměti, který může "
-                       "být vyřešen tím, že ukončíte některé programy nebo restartujete počítač."));
+        seam::Chyba(
+            Cp("Nový obal se nepodařilo přidat!\nPravděpodobně se jedná o nedostatek paměti, který může "
+               "být vyřešen tím, že ukončíte některé programy nebo restartujete počítač."));
         return;
     }
     obaly[i].Nazev = TNString(Cp("Název obalu"));
@@ -745,8 +755,9 @@ void TStrankaZaznam::btn15VlozitObalPridatClick() {
     if (!obaly.PlatnyIndex(i)) return;
     seam::DialogSouboru d;
     d.titulek = Cp("Vložit obrázek obalu");
-    d.filtr = Cp("Všechny podporované formáty obrázků (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|"
-                 "JPEG Image File (*.jpeg)|*.jpeg");
+    d.filtr =
+        Cp("Všechny podporované formáty obrázků (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|"
+           "JPEG Image File (*.jpeg)|*.jpeg");
     d.pripona = "jpg";
     const TNString slozka = Nastaveni().Text("ObalyOpenDir");
     if (!slozka.Prazdny()) d.slozka = DoUtf8(slozka.View());

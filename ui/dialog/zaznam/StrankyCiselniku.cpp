@@ -19,49 +19,99 @@ using namespace zaznam;
 
 namespace {
 
-const char* const kPamet = "\nPravděpodobně se jedná o nedostatek paměti, který může být vyřešen tím, že ukončíte "
-                           "některé programy nebo restartujete počítač.";
+const char* const kPamet =
+    "\nPravděpodobně se jedná o nedostatek paměti, který může být vyřešen tím, že ukončíte "
+    "některé programy nebo restartujete počítač.";
 
-const TPopisCiselniku kKategorie{
-    "list26Kategorie", "edit26Kategorie", "edit26NovaKategorie", "btn26NovaKategorie", "26",
-    " Seznam kategorií:", "Kategorie:", "Nová kategorie:", "Přidat novou kategorii", "Vymazat vybranou kategorii",
-    "Kategorie musí být pojmenována!", "Nová kategorie musí být pojmenována!",
-    "Novou kategorii se nepodařilo přidat!", "Dočasný objekt seznamu kategorií se nepodařilo vytvořit!",
-    "Seznam kategorií se nepodařilo uložit!", [](TNMediaList& d) -> TNCiselnik& { return d.Kategorie; },
-    [](TNMediaList& d) -> TNCiselnik& { return d.KategoriePracovni; }};
+const TPopisCiselniku kKategorie{"list26Kategorie",
+                                 "edit26Kategorie",
+                                 "edit26NovaKategorie",
+                                 "btn26NovaKategorie",
+                                 "26",
+                                 " Seznam kategorií:",
+                                 "Kategorie:",
+                                 "Nová kategorie:",
+                                 "Přidat novou kategorii",
+                                 "Vymazat vybranou kategorii",
+                                 "Kategorie musí být pojmenována!",
+                                 "Nová kategorie musí být pojmenována!",
+                                 "Novou kategorii se nepodařilo přidat!",
+                                 "Dočasný objekt seznamu kategorií se nepodařilo vytvořit!",
+                                 "Seznam kategorií se nepodařilo uložit!",
+                                 [](TNMediaList& d) -> TNCiselnik& { return d.Kategorie; },
+                                 [](TNMediaList& d) -> TNCiselnik& { return d.KategoriePracovni; }};
 
-const TPopisCiselniku kKlicovaSlova{
-    "list25KlicovaSlova", "edit25KeyWord", "edit25NoveKeyWord", "btn25NoveKeyWord", "25",
-    " Klíčová slova:", "Klíčové slovo:", "Nové klíčové slovo:", "Přidat nové klíčové slovo",
-    "Vymazat vybrané klíčové slovo", "Klíčové slovo musí být pojmenováno!",
-    "Nové klíčové slovo musí být pojmenováno!", "Nové klíčové slovo se nepodařilo přidat!",
-    "Dočasný objekt seznamu klíčových slov se nepodařilo vytvořit!", "Klíčová slova se nepodařilo uložit!",
-    [](TNMediaList& d) -> TNCiselnik& { return d.KeyWords; },
-    [](TNMediaList& d) -> TNCiselnik& { return d.KeyWordsPracovni; }};
+const TPopisCiselniku kKlicovaSlova{"list25KlicovaSlova",
+                                    "edit25KeyWord",
+                                    "edit25NoveKeyWord",
+                                    "btn25NoveKeyWord",
+                                    "25",
+                                    " Klíčová slova:",
+                                    "Klíčové slovo:",
+                                    "Nové klíčové slovo:",
+                                    "Přidat nové klíčové slovo",
+                                    "Vymazat vybrané klíčové slovo",
+                                    "Klíčové slovo musí být pojmenováno!",
+                                    "Nové klíčové slovo musí být pojmenováno!",
+                                    "Nové klíčové slovo se nepodařilo přidat!",
+                                    "Dočasný objekt seznamu klíčových slov se nepodařilo vytvořit!",
+                                    "Klíčová slova se nepodařilo uložit!",
+                                    [](TNMediaList& d) -> TNCiselnik& { return d.KeyWords; },
+                                    [](TNMediaList& d) -> TNCiselnik& { return d.KeyWordsPracovni; }};
 
-const TPopisCiselniku kRegiony{
-    "list18Regiony", "edit18Region", "edit18NovyRegion", "btn18NovyRegion", "18",
-    " Seznam regionů:", "Region:", "Nový region:", "Přidat nový region", "Vymazat vybraný region",
-    "Region musí být pojmenován!", "Nový region musí být pojmenován!", "Nový region se nepodařilo přidat!",
-    "Dočasný objekt seznamu regionů se nepodařilo vytvořit!", "Seznam regionů se nepodařilo uložit!",
-    [](TNMediaList& d) -> TNCiselnik& { return d.Regiony; },
-    [](TNMediaList& d) -> TNCiselnik& { return d.RegionyPracovni; }};
+const TPopisCiselniku kRegiony{"list18Regiony",
+                               "edit18Region",
+                               "edit18NovyRegion",
+                               "btn18NovyRegion",
+                               "18",
+                               " Seznam regionů:",
+                               "Region:",
+                               "Nový region:",
+                               "Přidat nový region",
+                               "Vymazat vybraný region",
+                               "Region musí být pojmenován!",
+                               "Nový region musí být pojmenován!",
+                               "Nový region se nepodařilo přidat!",
+                               "Dočasný objekt seznamu regionů se nepodařilo vytvořit!",
+                               "Seznam regionů se nepodařilo uložit!",
+                               [](TNMediaList& d) -> TNCiselnik& { return d.Regiony; },
+                               [](TNMediaList& d) -> TNCiselnik& { return d.RegionyPracovni; }};
 
-const TPopisCiselniku kZvuky{
-    "list19Zvuky", "edit19Zvuk", "edit19NovyZvuk", "btn19NovyZvuk", "19",
-    " Seznam zvuků:", "Zvuk:", "Nový zvuk:", "Přidat nový zvuk", "Vymazat vybraný zvuk",
-    "Zvuková stopa musí být pojmenována!", "Nová zvuková stopa musí být pojmenována!",
-    "Novou zvukovou stopu se nepodařilo přidat!", "Dočasný objekt seznamu zvukových stop se nepodařilo vytvořit!",
-    "Seznam zvukových stop se nepodařilo uložit!", [](TNMediaList& d) -> TNCiselnik& { return d.Zvuky; },
-    [](TNMediaList& d) -> TNCiselnik& { return d.ZvukyPracovni; }};
+const TPopisCiselniku kZvuky{"list19Zvuky",
+                             "edit19Zvuk",
+                             "edit19NovyZvuk",
+                             "btn19NovyZvuk",
+                             "19",
+                             " Seznam zvuků:",
+                             "Zvuk:",
+                             "Nový zvuk:",
+                             "Přidat nový zvuk",
+                             "Vymazat vybraný zvuk",
+                             "Zvuková stopa musí být pojmenována!",
+                             "Nová zvuková stopa musí být pojmenována!",
+                             "Novou zvukovou stopu se nepodařilo přidat!",
+                             "Dočasný objekt seznamu zvukových stop se nepodařilo vytvořit!",
+                             "Seznam zvukových stop se nepodařilo uložit!",
+                             [](TNMediaList& d) -> TNCiselnik& { return d.Zvuky; },
+                             [](TNMediaList& d) -> TNCiselnik& { return d.ZvukyPracovni; }};
 
-const TPopisCiselniku kTitulky{
-    "list20Titulky", "edit20Titulky", "edit20NoveTitulky", "btn20NoveTitulky", "20",
-    " Seznam titulků:", "Titulky:", "Nové titulky:", "Přidat nové titulky", "Vymazat vybrané titulky",
-    "Titulky musí být pojmenovány!", "Titulky stopa musí být pojmenovány!",
-    "Nové titulky stopu se nepodařilo přidat!", "Dočasný objekt seznamu titulků se nepodařilo vytvořit!",
-    "Seznam titulků se nepodařilo uložit!", [](TNMediaList& d) -> TNCiselnik& { return d.Titulky; },
-    [](TNMediaList& d) -> TNCiselnik& { return d.TitulkyPracovni; }};
+const TPopisCiselniku kTitulky{"list20Titulky",
+                               "edit20Titulky",
+                               "edit20NoveTitulky",
+                               "btn20NoveTitulky",
+                               "20",
+                               " Seznam titulků:",
+                               "Titulky:",
+                               "Nové titulky:",
+                               "Přidat nové titulky",
+                               "Vymazat vybrané titulky",
+                               "Titulky musí být pojmenovány!",
+                               "Titulky stopa musí být pojmenovány!",
+                               "Nové titulky stopu se nepodařilo přidat!",
+                               "Dočasný objekt seznamu titulků se nepodařilo vytvořit!",
+                               "Seznam titulků se nepodařilo uložit!",
+                               [](TNMediaList& d) -> TNCiselnik& { return d.Titulky; },
+                               [](TNMediaList& d) -> TNCiselnik& { return d.TitulkyPracovni; }};
 
 std::string Jmeno(const char* cislo, const char* konec) {
     return std::string("btn") + cislo + konec;
@@ -117,7 +167,8 @@ TStrankaCiselniku::TStrankaCiselniku(TfrmUnidlg& dlg, const TPopisCiselniku& p) 
         list_->item(i)->setText(edit_->text());
     });
     edit_->installEventFilter(new THlidacJmena(edit_, [this] {
-        if (edit_->text().isEmpty() && Pracovni().PlatnyIndex(list_->currentRow())) Chyba(p_.prejmenovat, edit_);
+        if (edit_->text().isEmpty() && Pracovni().PlatnyIndex(list_->currentRow()))
+            Chyba(p_.prejmenovat, edit_);
     }));
     connect(btnNovy, &QPushButton::clicked, this, [this] {
         if (editNovy_->text().isEmpty()) {
@@ -151,7 +202,8 @@ TStrankaCiselniku::TStrankaCiselniku(TfrmUnidlg& dlg, const TPopisCiselniku& p) 
         edit_->setFocus();
     });
     // Without a working copy nothing can be edited or saved: saving would wipe the list.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnNovy, btnAbeceda, editNovy_}) w->setProperty("kopie", true);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnNovy, btnAbeceda, editNovy_})
+        w->setProperty("kopie", true);
 }
 
 TNCiselnik& TStrankaCiselniku::Pracovni() {
