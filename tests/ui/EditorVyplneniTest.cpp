@@ -93,5 +93,7 @@ TEST_F(EditorVyplneniTest, OnlyTheItemsTheServerSentAreTakenOver) {
     EXPECT_EQ(z.Hodnoceni, 55);
     EXPECT_EQ(z.Video->Producent.View(), "Biograf");
     EXPECT_EQ(z.Umisteni.View(), "Police 3");
-    EXPECT_TRUE(rec.zpravy.empty()) << rec.zpravy[0].TextUtf8();
+    // The login may tell about updates; the editor itself shows nothing.
+    for (const auto& m : rec.zpravy)
+        EXPECT_NE(m.ikona, seam::Ikona::Chyba) << m.TextUtf8();
 }
