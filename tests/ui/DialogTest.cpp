@@ -183,11 +183,18 @@ TEST_F(DialogTest, AddRecordPageHandsTheTypeBack) {
     Potom([&] { QTest::keyClick(Horni(), Qt::Key_Escape); });
     okno->UniDialog("PridatZaznam", 0, 0);
     EXPECT_EQ(VysledkyDialogu().TypZaznamu, 0);
-    // "Přidat nový záznam...": the type page, then the record page (built by later work).
-    Potom([&] { QTest::mouseClick(Horni()->findChild<QPushButton*>("btn4Audio"), Qt::LeftButton); });
+    // "Přidat nový záznam...": the type page, then the record page of that type.
+    QString titulek;
+    Potom([&] {
+        QTest::mouseClick(Horni()->findChild<QPushButton*>("btn4Audio"), Qt::LeftButton);
+        Potom([&] {
+            titulek = Horni()->windowTitle();
+            QTest::keyClick(Horni(), Qt::Key_Escape);
+        });
+    });
     okno->findChild<QAction*>("mnuDBPridat")->trigger();
-    ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Chyba při inicializaci dialogového okna!");
+    EXPECT_TRUE(rec.zpravy.empty());
+    EXPECT_EQ(titulek, QString::fromUtf8("Přidat nový audio záznam"));
 }
 
 TEST_F(DialogTest, TextPopupOnEveryTextControlAndWebSearch) {

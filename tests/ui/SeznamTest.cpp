@@ -407,10 +407,17 @@ TEST_F(OknoTest, KeyboardAndDoubleClickReachTheirCommands) {
     EXPECT_EQ(s->AktualniRadek(), 3);
     EXPECT_EQ(s->PocetOznacenych(), 3);
     EXPECT_EQ(Databaze().Filtry[0].AktualniRadek, 3) << "the tab keeps its position";
-    // Enter edits the record: the record page belongs to later work, so the frame says so.
+    // Enter edits the current record.
+    QString editor;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            editor = d->windowTitle();
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
     QTest::keyClick(s, Qt::Key_Return);
-    ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Chyba při inicializaci dialogového okna!");
+    EXPECT_TRUE(rec.zpravy.empty());
+    EXPECT_EQ(editor, QString::fromUtf8("Upravit Audio záznam"));
 }
 
 TEST_F(OknoTest, TextBoxesTakeOnlyWindows1250) {

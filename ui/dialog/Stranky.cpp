@@ -3,6 +3,9 @@
 #include "ui/dialog/TStranka.h"
 #include "ui/dialog/kontakty/StrankyKontaktu.h"
 #include "ui/dialog/pujcky/StrankyPujcek.h"
+#include "ui/dialog/zaznam/AutomatickeVyplneni.h"
+#include "ui/dialog/zaznam/StrankaZaznam.h"
+#include "ui/dialog/zaznam/StrankyCiselniku.h"
 
 void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaOProgramu>("OProgramu");
@@ -14,4 +17,11 @@ void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaNarozeniny>("Narozeniny");
     RegistrujStranku<TStrankaPujcky>("Pujcky");
     RegistrujStranku<TStrankaPujcka>("Pujcka");
+    RegistrujStranku<TStrankaZaznam>("ZaznamAudioVideoKniha");
+    RegistrujStranku<TStrankaKategorie>("Kategorie");
+    RegistrujStranku<TStrankaKlicovaSlova>("KlicovaSlova");
+    RegistrujStranku<TStrankaSeznamRegionu>("SeznamRegionu");
+    RegistrujStranku<TStrankaSeznamZvuku>("SeznamZvuku");
+    RegistrujStranku<TStrankaSeznamTitulku>("SeznamTitulku");
+    RegistrujStranku<TStrankaAutomatickyZaznam>("AutomatickyZaznam");
 }
