@@ -3,6 +3,7 @@
 
 BUILD      ?= build
 BENCHBUILD ?= build-bench
+RELBUILD   ?= build-release
 WINBUILD   ?= build-windows
 JOBS       ?= 2
 
@@ -14,7 +15,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps build test run bench test-windows clean
+.PHONY: all deps build test run bench test-windows package clean
 
 all: build
 
@@ -27,7 +28,7 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build package
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The program runs from its program folder; the launcher starts the newest katalix1NN there.
@@ -51,5 +52,17 @@ bench: deps
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@echo "benchmarks are in $(BENCHBUILD)/bench/"
 
+# The Debian package, from the optimised tree without tests or sanitizers.
+RELEASE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DKATALIX_TESTS=OFF \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+$(RELBUILD)/build.ninja:
+	cmake -S . -B $(RELBUILD) $(RELEASE_FLAGS)
+
+package: deps $(RELBUILD)/build.ninja
+	cmake --build $(RELBUILD) -j $(JOBS)
+	cd $(RELBUILD) && cpack -G DEB
+	cp $(RELBUILD)/katalix_*.deb .
+
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(RELBUILD) katalix_*.deb
