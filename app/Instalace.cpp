@@ -28,8 +28,9 @@ std::string NapovedaAktualizaceSpravcemBalicku() {
 }
 
 int32_t OznamAktualizaciSpravcemBalicku(TNGlobal& g) {
-    const int32_t i = g.PridejInformaci(TextAktualizaceSpravcemBalicku(), NapovedaAktualizaceSpravcemBalicku(),
-                                        true, 0, DruhAktualizaceSpravcemBalicku);
+    const int32_t i =
+        g.PridejInformaci(TextAktualizaceSpravcemBalicku(), NapovedaAktualizaceSpravcemBalicku(), true, 0,
+                          DruhAktualizaceSpravcemBalicku);
     g.ZobrazInformaci(i);
     return i;
 }

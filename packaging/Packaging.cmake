@@ -58,7 +58,7 @@ install(DIRECTORY ${_out}/icons/hicolor DESTINATION share/icons)
 
 # ---- manual pages and the package's documents (compressed as Debian wants them) ----
 set(_gz)
-foreach(_pair "katalix-tool.1;share/man/man1" "katalix-server.8;share/man/man8"
+foreach(_pair "katalix.1;share/man/man1" "katalix-tool.1;share/man/man1" "katalix-server.8;share/man/man8"
         "changelog;share/doc/katalix")
   list(GET _pair 0 _name)
   list(GET _pair 1 _dest)
@@ -85,8 +85,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Velmora)
 set(CPACK_PACKAGE_CONTACT "Velmora <katalix@velmora.cz>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of films, music and books with loans")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Katalix keeps a catalogue of your films, music and books, lends items to people from its own address book, stores cover pictures, and optionally fills and shares records through the maker's web server. The program speaks Czech.\n\nThe package also holds katalix-tool, which inspects, checks, exports and converts the program's data files, and katalix-server, the maker's web server, with a systemd service that is not enabled by default.")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Katalix keeps a catalogue of your films, music and books, lends items to
+people from its own address book, stores cover pictures, and optionally
+fills and shares records through the maker's web server. The program
+speaks Czech.
+.
+The package also holds katalix-tool, which inspects, checks, exports and
+converts the program's data files, and katalix-server, the maker's web
+server, with a systemd service that is not enabled by default.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX ${KATALIX_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -95,6 +102,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velmora.cz/")
+# dpkg-shlibdeps adds the libraries; the fonts that stand in for Arial are no library.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_out}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

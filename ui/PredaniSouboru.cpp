@@ -21,7 +21,8 @@ std::string SouborZArgumentu(const QStringList& argumenty) {
         }
         if (a.isEmpty() || (volby && a.startsWith(QLatin1Char('-')))) continue;
         QString cesta = a;
-        if (a.startsWith(QLatin1String("file:"))) {
+        // An address: only a local file is a catalogue to open.
+        if (a.startsWith(QLatin1String("file:")) || a.contains(QLatin1String("://"))) {
             const QUrl url(a);
             if (!url.isLocalFile()) return {};
             cesta = url.toLocalFile();

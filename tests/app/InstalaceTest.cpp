@@ -52,10 +52,11 @@ TEST(Instalace, PortableModeIsRefusedInAnInstalledProgramFolder) {
         EXPECT_FALSE(b.g.RezimFlashDisku());
         EXPECT_FALSE(rec.Zaskrtnuto("mnuFlashDisk"));
         ASSERT_EQ(rec.zpravy.size(), 2u);
-        EXPECT_EQ(rec.zpravy[1].TextUtf8(),
-                  "Do soubor \"flashdisk.dat\" se nepodařilo zapsat informaci o nastavení!\nBuď není tato "
-                  "instalace programu umístěna na flash disku nebo nemáte právo zapisovat instalační složky " +
-                      program.string() + "/ nebo je disk plný.");
+        EXPECT_EQ(
+            rec.zpravy[1].TextUtf8(),
+            "Do soubor \"flashdisk.dat\" se nepodařilo zapsat informaci o nastavení!\nBuď není tato "
+            "instalace programu umístěna na flash disku nebo nemáte právo zapisovat instalační složky " +
+                program.string() + "/ nebo je disk plný.");
         EXPECT_EQ(rec.zpravy[1].titulek, "Chyba");
     }
     EXPECT_TRUE(fs::is_empty(program, ec) || !fs::exists(program)) << "nothing was written into " << program;

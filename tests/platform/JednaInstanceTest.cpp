@@ -71,7 +71,8 @@ TEST(JednaInstance, SecondStartHandsItsFileToTheFirst) {
     platforma::JednaInstance prvni(nazev);
     bool zvednuto = false;
     std::vector<std::string> otevreno;
-    ASSERT_TRUE(prvni.Prvni([&] { zvednuto = true; }, {}, [&](const std::string& s) { otevreno.push_back(s); }));
+    ASSERT_TRUE(
+        prvni.Prvni([&] { zvednuto = true; }, {}, [&](const std::string& s) { otevreno.push_back(s); }));
     // Paths are bytes: spaces, Czech letters in UTF-8 and even a line break arrive unchanged.
     for (const std::string soubor : {"/tmp/Moje filmy/katalog č.1.dtb", "/tmp/dva\nřádky.dtb"}) {
         SCOPED_TRACE(soubor);

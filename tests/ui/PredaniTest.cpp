@@ -55,8 +55,9 @@ TEST_F(PredaniOkno, PathThatWindows1250CannotHoldIsRefusedWithAMessage) {
     const std::string pred = Databaze().Soubor;
     OtevriPredanySoubor(soubor);
     ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(),
-              "Název souboru nebo složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jiný název.");
+    EXPECT_EQ(
+        rec.zpravy[0].TextUtf8(),
+        "Název souboru nebo složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jiný název.");
     EXPECT_EQ(rec.zpravy[0].titulek, "Chyba");
     EXPECT_EQ(Databaze().Soubor, pred);
     EXPECT_EQ(Databaze().Zaznamy.Pocet(), 0);
