@@ -19,6 +19,7 @@ set(_out ${CMAKE_BINARY_DIR}/packaging)
 # keeps it, e.g. "Sounds/info.wav"). Each must be built into the program folder by the tree.
 set(KATALIX_PROGRAM_FILES
   znaky.dat
+  Sounds/info.wav
 )
 
 # ---- the programs and the program folder ----
