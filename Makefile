@@ -15,7 +15,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps build build-release test run bench test-windows clean
+.PHONY: all deps build build-release test run bench test-windows package clean
 
 all: build
 
@@ -28,7 +28,7 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build package
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Users run an optimised build of its own, without sanitizers or tests.
@@ -62,5 +62,10 @@ bench: deps
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@echo "benchmarks are in $(BENCHBUILD)/bench/"
 
+# The Debian package, from the same optimised tree as `make run`.
+package: build-release
+	cd $(RELBUILD) && cpack -G DEB
+	cp $(RELBUILD)/katalix_*.deb .
+
 clean:
-	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD)
+	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD) katalix_*.deb

@@ -345,6 +345,12 @@ bool TNGlobal::OtevriDatabaziPrikaz() {
     return OtevriDatabazi(VybranySoubor.Cesta, true);
 }
 
+bool TNGlobal::OtevriPredanouDatabazi(const std::string& soubor) {
+    if (!ZeptejSeNaUlozeniDatabaze()) return false;
+    seam::BusyCursor busy;
+    return OtevriDatabazi(soubor, true);
+}
+
 bool TNGlobal::UlozDatabaziPrikaz() {
     if (Data().media->Soubor.size() < 4) return UlozDatabaziJakoPrikaz();
     seam::BusyCursor busy;

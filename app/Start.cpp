@@ -2,6 +2,7 @@
 // query and close, and the saving and reloading around a change of the logged-in user.
 
 #include <filesystem>
+#include <utility>
 
 #include "app/Konstanty.h"
 #include "app/TNCommon.h"
@@ -52,7 +53,10 @@ void TNGlobal::NactiDataUzivatele() {
         k.SeznamZmenen = true;
         k.Zmeneno = true;
     }
-    OtevriDatabazi(CestaZNastaveni("SouborMediaList"), true);
+    // A catalogue named on the command line takes the place of the last one, once.
+    std::string katalog = CestaZNastaveni("SouborMediaList");
+    if (!SouborZPrikazoveRadky.empty()) katalog = std::exchange(SouborZPrikazoveRadky, std::string());
+    OtevriDatabazi(katalog, true);
 }
 
 void TNGlobal::SpustProgram() {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/Instalace.h"
 #include "app/Konstanty.h"
 #include "app/TNCommon.h"
 #include "app/Uzivatele.h"
@@ -287,7 +288,9 @@ void TNGlobal::ZjistiFlashDisk() {
 bool TNGlobal::UlozFlashDisk(bool zobrazitChyby) {
     const std::string program = o_.common->NastavSlozkuProgramu();
     const char bajt = RezimFlashDisku() ? 1 : 0;
-    if (ZapisAtomicky(program + "flashdisk.dat", std::string_view(&bajt, 1)) == VysledekZapisu::Ok)
+    // An installed program folder is never written, not even by root.
+    if (SlozkaProgramuZapisovatelna(program) &&
+        ZapisAtomicky(program + "flashdisk.dat", std::string_view(&bajt, 1)) == VysledekZapisu::Ok)
         return true;
     if (zobrazitChyby)
         seam::Chyba(ZUtf8(

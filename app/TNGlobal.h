@@ -197,6 +197,10 @@ class TNGlobal {
     VysledekOtevreni PosledniOtevreni{};
     bool NovaDatabazePrikaz();
     bool OtevriDatabaziPrikaz();
+    // A catalogue named on the command line: the start opens it instead of the last one.
+    std::string SouborZPrikazoveRadky;
+    // A catalogue handed over by a second start: the usual save question, then it is opened.
+    bool OtevriPredanouDatabazi(const std::string& soubor);
     bool UlozDatabaziPrikaz();
     bool UlozDatabaziJakoPrikaz();
     void CestaDatabazePrikaz() const;

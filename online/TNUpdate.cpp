@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "app/Instalace.h"
 #include "app/TNCommon.h"
 #include "core/io/Kodovani.h"
 #include "core/io/Soubor.h"
@@ -417,7 +418,11 @@ bool ZkontrolujAktualizaci(TNGlobal& g) {
 bool SpustAktualizaci(TNGlobal& g) {
     if (g.AktualizaceVytvorena.load()) return false;
     const std::string slozka = g.Data().common->NastavSlozkuProgramu();
-    if (::access(slozka.c_str(), W_OK) != 0) return false;
+    // An installed program folder is the package manager's: the user learns why nothing downloads.
+    if (!SlozkaProgramuZapisovatelna(slozka)) {
+        OznamAktualizaciSpravcemBalicku(g);
+        return false;
+    }
     g.AktualizaceVytvorena = true;
     auto t = std::make_unique<TAktualizace>(g);
     t->Spust();

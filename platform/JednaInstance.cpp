@@ -5,9 +5,20 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <unistd.h>
 
 namespace platforma {
+
+namespace {
+// A request is "raise\n", or "open\n" followed by the file's path up to the end of the
+// connection (a path may hold any byte but NUL, even a line break).
+constexpr char kZvednout[] = "raise\n";
+constexpr char kOtevrit[] = "open\n";
+// Longer requests are no request of ours.
+constexpr qint64 kMaxDelka = 64 * 1024;
+constexpr int kCasovyLimitMs = 5000;
+} // namespace
 
 struct JednaInstance::Data {
     std::string nazev;
@@ -30,19 +41,54 @@ static QString Slozka() {
     return s;
 }
 
-bool JednaInstance::Prvni(std::function<void()> zvednout) {
+// Reads one request to the end of its connection, then acts on it once.
+static void Obsluz(QLocalSocket* s, const std::function<void()>& zvednout,
+                   const std::function<void(const std::string&)>& otevrit) {
+    auto data = std::make_shared<QByteArray>();
+    auto hotovo = std::make_shared<bool>(false);
+    QObject::connect(s, &QLocalSocket::readyRead, s, [s, data, hotovo] {
+        data->append(s->readAll());
+        if (data->size() > kMaxDelka) {
+            *hotovo = true; // refused: nothing happens
+            s->abort();
+        }
+    });
+    QObject::connect(s, &QLocalSocket::disconnected, s, [s, data, hotovo, zvednout, otevrit] {
+        s->deleteLater();
+        if (*hotovo) return;
+        *hotovo = true;
+        data->append(s->readAll());
+        if (zvednout) zvednout();
+        if (data->startsWith(kOtevrit) && otevrit) {
+            const QByteArray cesta = data->mid(int(sizeof kOtevrit) - 1);
+            if (!cesta.isEmpty() && !cesta.contains('\0')) otevrit(cesta.toStdString());
+        }
+    });
+    // A client that never ends its request is dropped.
+    QTimer::singleShot(kCasovyLimitMs, s, [s, hotovo] {
+        *hotovo = true;
+        s->abort();
+    });
+}
+
+bool JednaInstance::Prvni(std::function<void()> zvednout, const std::string& soubor,
+                          std::function<void(const std::string&)> otevrit) {
     const QString jmeno = QString::fromStdString(d_->nazev) + "-" + QString::number(::getuid());
-    const QString soubor = Slozka() + "/" + jmeno + ".lock";
-    d_->zamek = std::make_unique<QLockFile>(soubor);
+    const QString zamek = Slozka() + "/" + jmeno + ".lock";
+    d_->zamek = std::make_unique<QLockFile>(zamek);
     d_->zamek->setStaleLockTime(0); // a lock of a dead process is stale at once
     if (!d_->zamek->tryLock(0)) {
         d_->zamek.reset();
         QLocalSocket s;
         s.connectToServer(jmeno);
         if (s.waitForConnected(1000)) {
-            s.write("raise\n");
+            if (soubor.empty())
+                s.write(kZvednout);
+            else
+                s.write(QByteArray(kOtevrit) + QByteArray::fromStdString(soubor));
             s.waitForBytesWritten(1000);
             s.disconnectFromServer();
+            if (s.state() != QLocalSocket::UnconnectedState) s.waitForDisconnected(1000);
         }
         return false;
     }
@@ -50,11 +96,9 @@ bool JednaInstance::Prvni(std::function<void()> zvednout) {
     d_->server = std::make_unique<QLocalServer>();
     d_->server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer* server = d_->server.get();
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, zvednout] {
-        while (QLocalSocket* s = server->nextPendingConnection()) {
-            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            if (zvednout) zvednout();
-        }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, zvednout, otevrit] {
+        while (QLocalSocket* s = server->nextPendingConnection())
+            Obsluz(s, zvednout, otevrit);
     });
     server->listen(jmeno);
     return true;

@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "OnlineSupport.h"
+#include "app/Instalace.h"
 #include "online/Adresy.h"
 #include "online/TNUpdate.h"
 #include "online/TNWeb.h"
@@ -209,4 +211,23 @@ TEST(UpdateStav, AForeignOrDamagedStateFileChangesNothing) {
     ASSERT_EQ(v.Soubory.size(), 1u);
     EXPECT_EQ(v.Soubory[0].Nazev, "katalix109");
     EXPECT_EQ(v.Soubory[0].Prijato, 10);
+}
+
+// Root may write anywhere, yet a program folder under /usr is the package manager's.
+TEST(UpdateInstalace, AnInstalledProgramFolderStartsNoUpdateAndSaysWhy) {
+    IsolatedHome home;
+    Recorder rec;
+    const fs::path program = "/usr/lib/katalix-test-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::create_directory(program, ec);
+    {
+        Beh b(program.string() + "/");
+        EXPECT_FALSE(SpustAktualizaci(b.g));
+        EXPECT_FALSE(b.g.AktualizaceVytvorena);
+        EXPECT_FALSE(b.g.Aktualizace);
+        ASSERT_EQ(b.g.Informace.Pocet(), 1);
+        EXPECT_EQ(b.g.Informace[0].Druh, DruhAktualizaceSpravcemBalicku);
+    }
+    EXPECT_TRUE(!fs::exists(program) || fs::is_empty(program, ec)) << "nothing was written into " << program;
+    fs::remove_all(program, ec);
 }

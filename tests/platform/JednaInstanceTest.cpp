@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "platform/JednaInstance.h"
 #include "support/TestSupport.h"
@@ -22,10 +24,13 @@ std::set<std::string> Obsah(const std::string& slozka) {
     return s;
 }
 
-// Starts this program as a second instance and waits for it while serving the first one.
-int DruhyStart(const std::string& nazev, bool& zvednuto) {
+// Starts this program as a second instance (handing over `soubor` when given) and waits for it
+// while serving the first one.
+int DruhyStart(const std::string& nazev, bool& zvednuto, const std::string& soubor = {}) {
     QProcess p;
-    p.start(QString::fromStdString(g_self), {"--druha-instance", QString::fromStdString(nazev)});
+    QStringList argumenty{"--druha-instance", QString::fromStdString(nazev)};
+    if (!soubor.empty()) argumenty << QFile::decodeName(QByteArray::fromStdString(soubor));
+    p.start(QString::fromStdString(g_self), argumenty);
     if (!p.waitForStarted(5000)) return -1;
     QElapsedTimer t;
     t.start();
@@ -59,11 +64,41 @@ TEST(JednaInstance, SecondStartRaisesTheFirstAndEndsWithCodeZero) {
     EXPECT_TRUE(dalsi.Prvni(nullptr));
 }
 
+TEST(JednaInstance, SecondStartHandsItsFileToTheFirst) {
+    TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const std::string nazev = "KatalixTest" + std::to_string(::getpid());
+    platforma::JednaInstance prvni(nazev);
+    bool zvednuto = false;
+    std::vector<std::string> otevreno;
+    ASSERT_TRUE(
+        prvni.Prvni([&] { zvednuto = true; }, {}, [&](const std::string& s) { otevreno.push_back(s); }));
+    // Paths are bytes: spaces, Czech letters in UTF-8 and even a line break arrive unchanged.
+    for (const std::string soubor : {"/tmp/Moje filmy/katalog č.1.dtb", "/tmp/dva\nřádky.dtb"}) {
+        SCOPED_TRACE(soubor);
+        zvednuto = false;
+        otevreno.clear();
+        ASSERT_EQ(DruhyStart(nazev, zvednuto, soubor), 0);
+        for (int i = 0; i < 100 && otevreno.empty(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        EXPECT_TRUE(zvednuto);
+        EXPECT_EQ(otevreno, std::vector<std::string>{soubor});
+    }
+    // A start without a file only raises the window.
+    zvednuto = false;
+    otevreno.clear();
+    ASSERT_EQ(DruhyStart(nazev, zvednuto), 0);
+    EXPECT_TRUE(zvednuto);
+    EXPECT_TRUE(otevreno.empty());
+}
+
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--druha-instance") {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--druha-instance") {
         QCoreApplication app(argc, argv);
         platforma::JednaInstance druha(argv[2]);
-        return druha.Prvni(nullptr) ? 1 : 0;
+        return druha.Prvni(nullptr, argc == 4 ? argv[3] : "") ? 1 : 0;
     }
     g_self = fs::canonical("/proc/self/exe").string();
     QCoreApplication app(argc, argv);

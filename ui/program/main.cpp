@@ -1,26 +1,44 @@
-// katalix107: one running instance per user; a second start raises the running window and ends.
+// katalix107: one running instance per user; a second start raises the running window and
+// hands it the catalogue named on its command line, then ends.
 #include <QApplication>
+#include <QFile>
 #include <exception>
 
+#include "app/TNGlobal.h"
 #include "platform/JednaInstance.h"
+#include "ui/Data.h"
 #include "ui/OknaQt.h"
+#include "ui/PredaniSouboru.h"
 #include "ui/main/TfrmMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     NastavAplikaci();
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.velmora.Katalix"));
+    // Qt has taken its own options out of argv by now.
+    QStringList argumenty;
+    for (int i = 1; i < argc; ++i)
+        argumenty << QFile::decodeName(argv[i]);
+    const std::string soubor = SouborZArgumentu(argumenty);
+
     platforma::JednaInstance instance("Katalix");
     TfrmMain* okno = nullptr;
-    if (!instance.Prvni([&okno] {
-            if (!okno) return;
-            okno->setWindowState((okno->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-            okno->show();
-            okno->raise();
-            okno->activateWindow();
-        }))
+    TPredaniSouboru predani([&okno](const std::string& s) {
+        if (okno) OtevriPredanySoubor(s);
+    });
+    if (!instance.Prvni(
+            [&okno] {
+                if (!okno) return;
+                okno->setWindowState((okno->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+                okno->show();
+                okno->raise();
+                okno->activateWindow();
+            },
+            soubor, [&predani](const std::string& s) { predani.Predej(s); }))
         return 0;
     TOknaQt okna;
     try {
+        if (!soubor.empty() && CestaPouzitelna(soubor)) G().SouborZPrikazoveRadky = soubor;
         TfrmMain hlavni;
         okno = &hlavni;
         hlavni.show();
