@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "platform/JednaInstance.h"
+#include "app/TNGlobal.h"
+#include "ui/Data.h"
 #include "ui/OknaQt.h"
 #include "ui/Vzhled.h"
 #include "ui/main/TfrmMain.h"
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     TOknaQt okna;
     try {
         TfrmMain hlavni;
+        if (G().KonecPriPrihlaseni) return 0;
         okno = &hlavni;
         hlavni.show();
         app.exec();
