@@ -32,7 +32,7 @@ test: build
 
 # The program runs from its program folder; the launcher starts the newest katalix1NN there.
 run: build
-	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
+	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 $(CURDIR)/scripts/run-with-server katalix-server $(CURDIR)/$(BUILD)/demo-server . ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
 
 # Optional: the Windows launcher katalix1.exe, cross-built with mingw-w64 and tested under wine.
 WIN_CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +119,29 @@ class TNGlobal {
     std::atomic<bool> RestartOnline{false};
     std::atomic<bool> RestartHledani{false};
     std::atomic<bool> Zavira{false};
+
+    // ---- automatic filling ----
+    // The report of the last answer (CR LF lines) and the names of the answer items that were
+    // stored into the catalogue's InternetovyZaznam, so that taking the data over merges only
+    // what the server sent.
+    TNString ZpravaAutomatickehoVyplneni;
+    std::set<std::string> PolozkyAutomatickehoVyplneni;
+
+    // ---- background threads of the layers above (on-line, update, sound) ----
+    class Vlakno {
+      public:
+        virtual ~Vlakno() = default;
+        // Ends the thread and waits for it.
+        virtual void Ukonci() = 0;
+    };
+    std::unique_ptr<Vlakno> Online, Aktualizace, Zvuk;
+    // Whether the update thread was created in this run (at most once).
+    std::atomic<bool> AktualizaceVytvorena{false};
+    // The update thread is fetching a chunk: the status bar shows its mark.
+    std::atomic<bool> StahujeAktualizaci{false};
+    // Sets the closing flag, then ends and joins every thread above: the on-line thread first, as
+    // it may still create the update thread. Main thread.
+    void UkonciVlakna();
 
     // ---- the last file dialog ----
     struct {

@@ -25,11 +25,11 @@ int TNWebData::Rozloz(std::string_view s) {
       ++p;
       continue;
     }
+    // A later "[" would find the same ":" or none, and its value could only end at the same
+    // closing pair or none: when this one fails, nothing after it can succeed. Stopping here keeps
+    // the parse linear on any answer.
     const size_t dvojtecka = s.find(':', p + 1);
-    if (dvojtecka == std::string_view::npos) {
-      ++p;
-      continue;
-    }
+    if (dvojtecka == std::string_view::npos) break;
     const size_t v = dvojtecka + 1;
     bool lomitko = false;
     bool ciselna = true;
@@ -44,10 +44,7 @@ int TNWebData::Rozloz(std::string_view s) {
       // The ":" of the closing pair is not part of the value, so it does not spoil a number.
       if (!JeCislice(c) && !(c == ':' && q + 1 < n && s[q + 1] == ']')) ciselna = false;
     }
-    if (konec == std::string_view::npos) {
-      ++p;
-      continue;
-    }
+    if (konec == std::string_view::npos) break;
     TNWebDataItem polozka;
     polozka.Nazev = std::string(s.substr(p + 1, dvojtecka - p - 1));
     // "[x:]": the separator doubles as the closing ":", the value is empty.

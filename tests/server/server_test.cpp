@@ -589,14 +589,18 @@ TEST_F(ServerTest, AFloodFromOneAddressIsSlowedDownNotServed) {
   h.Davka = 20;
   Spust(h, nastaveni_);
   int ok = 0, omezeno = 0;
+  const auto zacatek = std::chrono::steady_clock::now();
   for (int i = 0; i < 150; ++i) {
     const long kod = Get("/system/funkce/test-proxy.php").Kod;
     ok += kod == 200;
     omezeno += kod == 429;
   }
+  const double sekund = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
   EXPECT_EQ(ok + omezeno, 150);
   EXPECT_GE(ok, 20);
-  EXPECT_LT(ok, 60);
+  // The burst plus what the bucket refilled meanwhile; a slow machine refills more.
+  EXPECT_LE(ok, 20 + static_cast<int>(5 * sekund) + 2) << sekund << " s";
+  EXPECT_GT(omezeno, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(450));
   EXPECT_EQ(Get("/system/funkce/test-proxy.php").Kod, 200);
 }

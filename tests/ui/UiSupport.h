@@ -14,6 +14,7 @@
 #include "core/text/Cp1250.h"
 #include "core/media/TNMediaList.h"
 #include "core/setup/TNSetup.h"
+#include "online/Adresy.h"
 #include "support/Recorder.h"
 #include "support/TestSupport.h"
 #include "ui/Data.h"
@@ -27,6 +28,8 @@ class OknoTest : public ::testing::Test {
         TNCommon::Globalni().NastavSlozkuProgramuProTesty(std::string(KATALIX_PROGRAM_DIR) + "/");
         TNCommon::Globalni().NactiKolaci();
         G().Zavira = false;
+        // The on-line thread of a window under test reaches no server.
+        NastavAdresuServeru("http://127.0.0.1:9/katalix/");
         Nastaveni().Reset();
         Databaze().Vycisti();
         Databaze().Upraveno = false;

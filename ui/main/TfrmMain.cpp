@@ -21,12 +21,19 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/TNCommon.h"
 #include "app/TNGlobal.h"
 #include "core/media/THledani.h"
 #include "core/media/TNMediaList.h"
 #include "core/setup/TNSetup.h"
+#include "online/TNUpdate.h"
+#include "online/TNWeb.h"
+#include "online/TOnline.h"
+#include "online/TZvuk.h"
 #include "ui/Data.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
@@ -87,6 +94,12 @@ TPrechod* TitulekBloku(TStinovyText** text, const QString& nadpis, QWidget* rodi
 } // namespace
 
 // The main-thread dispatcher and the timers by name, for the layers below the windows.
+//
+// A hand-over is a task posted to the main thread that the calling thread waits for. The wait is
+// never unconditional: while the task has not started, the caller looks at the closing flag every
+// 20 ms and withdraws the task once the program closes. So a thread that passed the closing check
+// just before the window closed cannot hold up the main thread that joins it; a task that has
+// started runs to its end (the main thread is running it, not joining).
 class TfrmMain::Dispecer : public seam::IDispecer {
   public:
     explicit Dispecer(TfrmMain& okno) : okno_(okno) { predchozi_ = seam::NastavDispecer(this); }
@@ -96,10 +109,36 @@ class TfrmMain::Dispecer : public seam::IDispecer {
             prace();
             return true;
         }
-        // Refused once the program closes, so shut-down never waits on a thread that waits for us.
         if (G().Zavira.load()) return false;
-        return QMetaObject::invokeMethod(
-            &okno_, [&prace] { prace(); }, Qt::BlockingQueuedConnection);
+        auto ukol = std::make_shared<Ukol>();
+        ukol->prace = &prace;
+        const bool poslano = QMetaObject::invokeMethod(
+            &okno_,
+            [ukol] {
+                {
+                    std::lock_guard z(ukol->zamek);
+                    if (ukol->stav != Ukol::Ceka) return; // withdrawn by the closing thread
+                    ukol->stav = Ukol::Bezi;
+                }
+                try {
+                    (*ukol->prace)();
+                } catch (...) {
+                }
+                std::lock_guard z(ukol->zamek);
+                ukol->stav = Ukol::Hotovo;
+                ukol->hotovo.notify_all();
+            },
+            Qt::QueuedConnection);
+        if (!poslano) return false;
+        std::unique_lock z(ukol->zamek);
+        while (ukol->stav != Ukol::Hotovo) {
+            if (ukol->stav == Ukol::Ceka && G().Zavira.load()) {
+                ukol->stav = Ukol::Stazeno;
+                return false;
+            }
+            ukol->hotovo.wait_for(z, std::chrono::milliseconds(20));
+        }
+        return true;
     }
     void Casovac(std::string_view nazev, bool zapnout) override {
         auto* t = okno_.findChild<QTimer*>(QString::fromLatin1(nazev.data(), qsizetype(nazev.size())));
@@ -111,6 +150,12 @@ class TfrmMain::Dispecer : public seam::IDispecer {
     }
 
   private:
+    struct Ukol {
+        enum Stav { Ceka, Bezi, Hotovo, Stazeno } stav = Ceka;
+        const std::function<void()>* prace = nullptr;
+        std::mutex zamek;
+        std::condition_variable hotovo;
+    };
     TfrmMain& okno_;
     seam::IDispecer* predchozi_ = nullptr;
 };
@@ -703,6 +748,21 @@ void TfrmMain::timerStartTimer() {
         };
         hledani_->Spust();
     }
+    // The on-line and sound threads belong to the application object, which ends them at close.
+    if (!G().Online) SpustOnline();
+    if (!G().Zvuk) {
+        auto zvuk = std::make_unique<TZvuk>(G().Data().common->NastavSlozkuProgramu());
+        zvuk->Povoleno = Nastaveni().Cislo("PovolitZvuk") != 0;
+        zvuk->Spust();
+        G().Zvuk = std::move(zvuk);
+    }
+}
+
+void TfrmMain::SpustOnline() {
+    if (G().Zavira.load()) return;
+    auto online = std::make_unique<TOnline>(G());
+    online->Spust();
+    G().Online = std::move(online);
 }
 
 void TfrmMain::timerHodinyTimer() {
@@ -711,6 +771,12 @@ void TfrmMain::timerHodinyTimer() {
     if (pauza >= 1 && pauza <= 14) G().PauzaNahravani = pauza + 1;
     // A search thread that ended through an error is replaced here.
     if (hledani_) hledani_->ObsluzHodiny();
+    // An on-line thread that ended through an error is replaced.
+    if (G().RestartOnline.exchange(false)) {
+        if (G().Online) G().Online->Ukonci();
+        SpustOnline();
+    }
+    labelStahuji->setVisible(G().StahujeAktualizaci.load());
 }
 
 void TfrmMain::FormActivate() {
@@ -777,7 +843,11 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     timerAnimace->stop();
     timerStart->stop();
     G().Zavira = true;
+    // Requests on their way are aborted; the threads end and are joined before anything is saved.
+    PrerusitSit() = true;
+    G().UkonciVlakna();
     if (hledani_) hledani_->Ukonci();
     G().FormClose(Hodnoty());
+    DokonciAktualizaci(G());
     e->accept();
 }

@@ -192,6 +192,7 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     THlavickaSeznamu* header2Seznam_ = nullptr;
     std::unique_ptr<TKresleniSeznamu> kresleni_;
     std::unique_ptr<THledani> hledani_;
+    void SpustOnline();
     class Dispecer;
     std::unique_ptr<Dispecer> dispecer_;
     seam::IHlavniOkno* predchoziOkno_ = nullptr;

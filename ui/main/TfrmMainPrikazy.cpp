@@ -28,6 +28,7 @@
 #include "ui/main/THlavickaSeznamu.h"
 #include "ui/main/TSeznam.h"
 #include "ui/main/TfrmMain.h"
+#include "online/TZvuk.h"
 
 namespace fs = std::filesystem;
 
@@ -301,6 +302,7 @@ void TfrmMain::VytvorMenu() {
     on(zaskrtavaci(Akce(nast, "mnuPovolitZvuk", "Povolit zvuk")), [this] {
         const bool z = Nastaveni().Cislo("PovolitZvuk") == 0;
         Nastaveni().NastavCislo("PovolitZvuk", z, TypFlag);
+        if (auto* zvuk = dynamic_cast<TZvuk*>(G().Zvuk.get())) zvuk->Povoleno = z;
         if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZvuk"))) a->setChecked(z);
     });
     on(zaskrtavaci(Akce(nast, "mnuOdkazDoporucit", "Zobrazovat odkaz Doporučit program známému")),

@@ -25,6 +25,7 @@
 #include "ui/main/THlavickaSeznamu.h"
 #include "ui/main/TSeznam.h"
 #include "ui/main/TfrmMain.h"
+#include "online/TZvuk.h"
 
 namespace {
 TNFiltr* Filtr(int t) {
@@ -314,6 +315,8 @@ void TfrmMain::ZobrazInformaci(int index) {
     labelInfo->setText(Q(inf.Text));
     labelInfo->setToolTip(Q(inf.Napoveda));
     labelInfo->setProperty("tag", index);
+    // Every entry shown sounds the information sound.
+    if (auto* zvuk = dynamic_cast<TZvuk*>(G().Zvuk.get())) zvuk->Pozadovano = 0;
     animace_ = 1;
     timerAnimace->start();
 }

@@ -1,0 +1,231 @@
+#include "OnlineSupport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char*> Argv(const std::vector<std::string>& a) {
+    std::vector<char*> v;
+    for (const auto& s : a)
+        v.push_back(const_cast<char*>(s.c_str()));
+    v.push_back(nullptr);
+    return v;
+}
+
+} // namespace
+
+bool Proces::Spust(const std::vector<std::string>& argv, const std::string& vystup) {
+    Zastav();
+    auto args = Argv(argv);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (!vystup.empty()) {
+            const int fd = ::open(vystup.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+        }
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    pid_ = pid;
+    return true;
+}
+
+void Proces::Zastav() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+int Spust(const std::vector<std::string>& argv, std::string* vystup) {
+    int trubka[2];
+    if (::pipe(trubka) != 0) return -1;
+    auto args = Argv(argv);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::dup2(trubka[1], 1);
+        ::close(trubka[0]);
+        ::close(trubka[1]);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(trubka[1]);
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(trubka[0], buf, sizeof buf)) > 0)
+        s.append(buf, size_t(n));
+    ::close(trubka[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (vystup) *vystup = s;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+uint16_t VolnyPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t d = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &d);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool CekejNaPort(uint16_t port) {
+    for (int i = 0; i < 500; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (ok) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// ---- katalix-server ----
+
+KatalixServer::KatalixServer() = default;
+KatalixServer::~KatalixServer() {
+    proces_.Zastav();
+}
+
+bool KatalixServer::Spust() {
+    const std::string log = slozka_ / "server.log";
+    fs::create_directories(slozka_ / "releases");
+    if (!proces_.Spust({KATALIX_SERVER_BIN, "--db", Db(), "serve", "--listen", "127.0.0.1:0", "--rate", "0",
+                        "--threads", "4", "--releases", slozka_ / "releases", "--homepage",
+                        "http://127.0.0.1/katalix-domov/"},
+                       log))
+        return false;
+    // The server prints its address once it listens.
+    const std::regex re("listening on http://127\\.0\\.0\\.1:([0-9]+)/");
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream f(log);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::smatch m;
+        const std::string s = ss.str();
+        if (std::regex_search(s, m, re)) {
+            port_ = uint16_t(std::stoi(m[1]));
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string KatalixServer::Adresa() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/katalix/";
+}
+
+int KatalixServer::Admin(std::vector<std::string> argumenty, std::string* vystup) {
+    argumenty.insert(argumenty.begin(), {KATALIX_SERVER_BIN, "--db", Db()});
+    return ::Spust(argumenty, vystup);
+}
+
+// ---- a server that never answers ----
+
+NemyServer::NemyServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t d = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &d);
+    port_ = ntohs(a.sin_port);
+    // The kernel completes the handshakes; nobody ever reads or answers.
+    ::listen(fd_, 64);
+}
+
+NemyServer::~NemyServer() {
+    ::close(fd_);
+}
+
+// ---- tinyproxy ----
+
+bool Tinyproxy::Spust(const std::string& uzivatel, const std::string& heslo) {
+    port_ = VolnyPort();
+    const std::string konf = slozka_ / "tinyproxy.conf";
+    std::ofstream f(konf);
+    f << "Port " << port_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
+      << "LogLevel Error\nLogFile \"" << (slozka_ / "tinyproxy.log") << "\"\nPidFile \""
+      << (slozka_ / "tinyproxy.pid") << "\"\nBasicAuth " << uzivatel << " " << heslo << "\n";
+    f.close();
+    if (!proces_.Spust({"/usr/bin/tinyproxy", "-d", "-c", konf}, slozka_ / "out.log")) return false;
+    return CekejNaPort(port_);
+}
+
+// ---- aiosmtpd ----
+
+bool SmtpServer::Spust(const std::string& odmitnout, const std::string& uzivatel, const std::string& heslo) {
+    port_ = VolnyPort();
+    std::vector<std::string> a = {
+        "/usr/bin/python3", KATALIX_SMTP_SERVER, "--port", std::to_string(port_), "--dir",
+        slozka_.path(),     "--refuse",          odmitnout};
+    if (!uzivatel.empty()) a.insert(a.end(), {"--user", uzivatel, "--password", heslo});
+    if (!proces_.Spust(a, slozka_ / "out.log")) return false;
+    return CekejNaPort(port_);
+}
+
+std::vector<std::string> SmtpServer::Zpravy() const {
+    std::vector<std::string> z;
+    std::vector<fs::path> cesty;
+    for (const auto& e : fs::directory_iterator(slozka_.path()))
+        if (e.path().extension() == ".eml") cesty.push_back(e.path());
+    std::sort(cesty.begin(), cesty.end());
+    for (const auto& c : cesty)
+        z.push_back(ReadFile(c.string()));
+    return z;
+}
+
+std::vector<std::string> SmtpServer::Prihlaseni() const {
+    std::vector<std::string> z;
+    std::ifstream f(slozka_ / "logins.txt");
+    for (std::string r; std::getline(f, r);)
+        z.push_back(r);
+    return z;
+}
+
+// ---- one run ----
+
+Beh::Beh(const std::string& program) {
+    common.NastavSlozkuProgramuProTesty(program);
+    TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat");
+    g.NastavVerzi("Katalix", 1, "", 7);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Real peers on 127.0.0.1 for the on-line tests: katalix-server, a server that never answers,
+// tinyproxy with basic authentication and an aiosmtpd SMTP server; and one "run" of the program's
+// data objects over an isolated home and an own program folder.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+#include "app/TNCommon.h"
+#include "app/TNGlobal.h"
+#include "core/contacts/TNKontakty.h"
+#include "core/media/TNMediaList.h"
+#include "core/setup/TNSetup.h"
+#include "core/text/Kolace.h"
+#include "core/users/TNUzivatele.h"
+
+// A child process; stopped with SIGTERM (then SIGKILL) when destroyed.
+class Proces {
+  public:
+    Proces() = default;
+    ~Proces() { Zastav(); }
+    Proces(const Proces&) = delete;
+    Proces& operator=(const Proces&) = delete;
+    // Starts argv[0] with the arguments; stdout goes to `vystup` (a file) when given.
+    bool Spust(const std::vector<std::string>& argv, const std::string& vystup = {});
+    void Zastav();
+    pid_t Pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Runs a command to its end; its exit code, stdout in `vystup`.
+int Spust(const std::vector<std::string>& argv, std::string* vystup = nullptr);
+
+uint16_t VolnyPort();
+// Waits until something accepts connections on the port (at most ~10 s).
+bool CekejNaPort(uint16_t port);
+
+class KatalixServer {
+  public:
+    KatalixServer();
+    ~KatalixServer();
+    bool Spust();
+    void Zastav() { proces_.Zastav(); }
+    uint16_t Port() const { return port_; }
+    // "http://127.0.0.1:PORT/katalix/"
+    std::string Adresa() const;
+    // Runs an administration command on this server's database.
+    int Admin(std::vector<std::string> argumenty, std::string* vystup = nullptr);
+    const TempDir& Slozka() const { return slozka_; }
+    std::string Db() const { return slozka_ / "server.db"; }
+
+  private:
+    TempDir slozka_;
+    Proces proces_;
+    uint16_t port_ = 0;
+};
+
+// Listens on a port and never answers: a client's request stalls until it gives up.
+class NemyServer {
+  public:
+    NemyServer();
+    ~NemyServer();
+    uint16_t Port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+class Tinyproxy {
+  public:
+    bool Spust(const std::string& uzivatel, const std::string& heslo);
+    uint16_t Port() const { return port_; }
+
+  private:
+    TempDir slozka_;
+    Proces proces_;
+    uint16_t port_ = 0;
+};
+
+// aiosmtpd with a small handler: records each message and refuses the step it is told to.
+class SmtpServer {
+  public:
+    // odmitnout: "" | "auth" | "mail" | "rcpt" | "data"; with a user and password the server asks
+    // for a login (AUTH is offered without TLS: loopback only).
+    bool Spust(const std::string& odmitnout = {}, const std::string& uzivatel = {},
+               const std::string& heslo = {});
+    uint16_t Port() const { return port_; }
+    // The messages received, each as the raw DATA text.
+    std::vector<std::string> Zpravy() const;
+    // The AUTH logins that succeeded ("user:password").
+    std::vector<std::string> Prihlaseni() const;
+
+  private:
+    TempDir slozka_;
+    Proces proces_;
+    uint16_t port_ = 0;
+};
+
+// One run of the program's data objects, wired as the process wires them.
+struct Beh {
+    TNCommon common;
+    TNSetup setup;
+    TNUzivatele uzivatele;
+    TNKontakty kontakty;
+    TNMediaList media;
+    TNGlobal g{TNGlobal::Objekty{&common, &setup, &uzivatele, &kontakty, &media}};
+    explicit Beh(const std::string& program);
+};
