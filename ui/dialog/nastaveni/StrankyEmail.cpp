@@ -8,6 +8,8 @@
 #include "app/TNCommon.h"
 #include "app/TNGlobal.h"
 #include "core/users/TNUzivatele.h"
+#include "online/Pozadavky.h"
+#include "online/TNEmail.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/dialog/nastaveni/Ovladace.h"
 
@@ -167,7 +169,34 @@ void TStrankaEmailovyUcet::Enable31(bool povolit) {
     dlg_.btnZavrit->setEnabled(povolit);
 }
 
-void TStrankaEmailovyUcet::btn31TestClick() {}
+// The boxes as typed; the SMTP login from its page. A login password that was not remembered is
+// empty in the settings: the password typed here stands in for it, as the mailbox's own login.
+void TStrankaEmailovyUcet::btn31TestClick() {
+    std::string uzivatel = Nastaveni().Text("EmailovyUcet_SMTP_UzivatelskeJmeno").Str();
+    if (uzivatel.empty()) uzivatel = W(edit31Username_->text());
+    std::string heslo = Nastaveni().Text("EmailovyUcet_SMTP_Pass").Str();
+    if (heslo.empty()) heslo = W(edit31Heslo_->text());
+    TNEmail email;
+    bool ok;
+    Enable31(false);
+    {
+        seam::BusyCursor busy;
+        ok = email.OdesliTestovaciEmail(W(edit31Jmeno_->text()), uzivatel, W(edit31EmailProOdpoved_->text()),
+                                        W(edit31Organizace_->text()), Zapnuto("EmailovyUcet_SMTP_Overeni"),
+                                        true, W(edit31Port_->text()), W(edit31SMTP_->text()),
+                                        W(edit31Email_->text()), heslo);
+    }
+    Enable31(true);
+    if (ok)
+        Zprava("Přihlášení k serveru pro odesílání pošty a odeslání testovací e-mailové zprávy proběhlo "
+               "úspěšně.\nNa zadanou e-mailovou adresu byla zaslána testovací zpráva.\nNyní můžete uložit "
+               "nastavení a pokračovat v práci.",
+               "Dokončeno", seam::Ikona::Informace);
+    else
+        seam::Okna().Zprava(Cp("Při ověřování správnosti nastavení SMTP účtu došlo k následující chybě:\n") +
+                                email.TextChyby,
+                            "Chyba", seam::Ikona::Chyba, seam::Tlacitka::Ok);
+}
 
 void TStrankaEmailovyUcet::btn31SMTPAuthClick() {
     dlg_.UniDialog("SMTPAuth", 0, 0);
@@ -296,5 +325,8 @@ bool TStrankaDoporucitProgram::OdesliDoporucujiciEmail() {
     Nastaveni().NastavText("EmailDoporucujiciho", od.View(), TypText8);
     Nastaveni().NastavText("EmailZnameho", komu.View(), TypText8);
     Nastaveni().NastavText("TextDoporuceni", text, TypText16);
-    return false;
+    TNString bezDiakritiky(text);
+    bezDiakritiky.OdstranDiakritiku();
+    // The server's answer is shown by the request itself; only "sent" closes the page.
+    return OdesliDoporuceni(G(), od.View(), komu.View(), bezDiakritiky.View()) == 1;
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/TNGlobal.h"
+#include "online/Proxy.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TfrmMain.h"
@@ -90,9 +91,54 @@ void TStrankaProxy::checkPouzivatProxyClick() {
         w->setEnabled(overeni);
 }
 
-void TStrankaProxy::btnAutoProxyClick() {}
+void TStrankaProxy::btnAutoProxyClick() {
+    int32_t vysledek;
+    {
+        seam::BusyCursor busy;
+        vysledek = ZjistiProxy(true, false);
+    }
+    const bool nalezeno = vysledek == 1 || vysledek == 2;
+    {
+        const QSignalBlocker a(checkPouzivatProxy_), b(checkPouzivatOvereniProxy_);
+        checkPouzivatProxy_->setChecked(nalezeno);
+        checkPouzivatOvereniProxy_->setChecked(false);
+    }
+    checkPouzivatProxyClick();
+    if (nalezeno) {
+        editProxyHost_->setText(TextNastaveni("Docasne_Proxy_Host"));
+        editProxyPort_->setText(TextNastaveni("Docasne_Proxy_Port"));
+        Zprava(
+            "Nastavení proxy serveru bylo úspěšně zjištěno a nastaveno.\nNyní otestujte správnost nastavení.",
+            "Hotovo", seam::Ikona::Zadna);
+    } else if (vysledek == 3) {
+        Zprava("Není potřeba nastavovat proxy server, protože spojení se vzdáleným serverem lze navázat bez "
+               "něho.",
+               "Nenastaveno", seam::Ikona::Zadna);
+    } else {
+        Zprava(
+            "Nastavení proxy serveru nebylo nalezeno.\nProxy server pravděpodobně není potřeba nastavovat.",
+            "Nenastaveno", seam::Ikona::Zadna);
+    }
+}
 
-void TStrankaProxy::btnNastaveniProxyClick() {}
+// The page's values as typed, not the stored ones; nothing is stored.
+void TStrankaProxy::btnNastaveniProxyClick() {
+    bool ok;
+    {
+        seam::BusyCursor busy;
+        ok = OtestujProxy(checkPouzivatProxy_->isChecked(), W(editProxyHost_->text()),
+                          W(editProxyPass_->text()), W(editProxyUser_->text()),
+                          checkPouzivatOvereniProxy_->isChecked(), W(editProxyPort_->text()));
+    }
+    if (ok)
+        Zprava("Spojení proběhlo úspěšně.\nUložte nastavení proxy serveru a pokračujte v práci.",
+               "Úspěšné spojení", seam::Ikona::Zadna);
+    else
+        Zprava("Spojení se serverem se nepodařilo navázat.\nOvěřte, zda je počítač skutečně připojen k "
+               "internetu, "
+               "případně změňte nastavení proxy serveru.",
+               "Chyba", seam::Ikona::Zadna);
+}
 
 void TStrankaProxy::UlozNastaveniProxy() {
     UlozZapnuto("Proxy_Pouzivat", checkPouzivatProxy_->isChecked());
