@@ -52,19 +52,21 @@ snimek() { # window id, output file
 HLAVNI=$(xdotool search --sync --name "^Katalix" | head -1)
 xdotool windowmove "$HLAVNI" 0 0 windowsize "$HLAVNI" 1000 660
 sleep 2
-xdotool windowactivate --sync "$HLAVNI" 2>/dev/null || xdotool windowfocus --sync "$HLAVNI"
-xdotool key --window "$HLAVNI" alt+Return
+# No window manager: a click on the list gives the window the keyboard.
+xdotool mousemove 500 300 click 1
+sleep 0.5
+xdotool key alt+Return
 VLASTNOSTI=$(okno "Vlastnosti databáze")
 xdotool windowmove "$VLASTNOSTI" 20 20
 snimek "$VLASTNOSTI" "$ROOT/docs/vlastnosti-databaze.png"
-xdotool key --window "$VLASTNOSTI" Escape
+xdotool key Escape
 sleep 1
 
 # F9 saves the first run's catalogue (the save dialog proposes its name) and opens the login page.
-xdotool key --window "$HLAVNI" F9
+xdotool key F9
 ULOZIT=$(okno "Uložit databázi jako...")
 sleep 1
-xdotool key --window "$ULOZIT" Return
+xdotool key Return
 LOGIN=$(okno "Přihlášení uživatele")
 xdotool windowmove "$LOGIN" 20 20
 snimek "$LOGIN" "$ROOT/docs/login.png"

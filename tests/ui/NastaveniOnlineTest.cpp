@@ -206,8 +206,8 @@ TEST_F(NastaveniOnline, RecommendationReachesTheServerWithoutAccents) {
     EXPECT_NE(zprava.find("Cau, zkus Katalix, je fakt vyborny."), std::string::npos) << zprava;
 
     // A refusal by the server keeps the page open with its message.
+    G().Data().uzivatele->CisloInstalace = -1; // an installation the server does not know
     Potom([&] {
-        Napis("edit13EmailZnameho", "petr@example.cz"); // the same friend again today
         Ulozit();
         otevrenoPoChybe = Otevreno();
         Zavrit();
@@ -215,4 +215,5 @@ TEST_F(NastaveniOnline, RecommendationReachesTheServerWithoutAccents) {
     EXPECT_FALSE(okno->UniDialog("DoporucitProgram", 0, 0));
     EXPECT_TRUE(otevrenoPoChybe);
     EXPECT_EQ(PosledniTitulek(), "Chyba");
+    EXPECT_EQ(Posledni(), "Doporučení lze odeslat až po přihlášení programu k serveru.");
 }
