@@ -30,11 +30,11 @@ export DISPLAY=":$DISP" HOME="$TMP/home" XDG_DATA_HOME="$TMP/home/.local/share" 
 "$BIN" >"$TMP/app.log" 2>&1 &
 APP=$!
 
-# The window whose title is exactly $1, once it is up.
+# The window whose title begins with $1, once it is up.
 okno() {
   local wid=""
   for _ in $(seq 100); do
-    wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
+    wid=$(xdotool search --name "^$1" 2>/dev/null | head -1 || true)
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.2
   done
@@ -63,6 +63,8 @@ xdotool key Escape
 sleep 1
 
 # F9 saves the first run's catalogue (the save dialog proposes its name) and opens the login page.
+xdotool mousemove 500 300 click 1
+sleep 0.5
 xdotool key F9
 ULOZIT=$(okno "Uložit databázi jako...")
 sleep 1
