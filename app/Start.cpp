@@ -13,6 +13,7 @@
 #include "core/seam/Seam.h"
 #include "core/setup/TNSetup.h"
 #include "core/text/Cp1250.h"
+#include "core/users/TNUzivatele.h"
 
 namespace fs = std::filesystem;
 
@@ -64,8 +65,24 @@ void TNGlobal::SpustProgram() {
     Data().setup->NastavText("Homepage", kDomovskaStranka, TypText16);
     AdresaFora = std::string(kDomovskaStranka) + "/forum";
     ZjistiFlashDisk();
+    if (!PrihlaseniPriStartu()) return;
     NactiDataUzivatele();
     Data().setup->NastavCislo("PocetSpusteni", Data().setup->Cislo("PocetSpusteni") + 1, TypNum32);
+}
+
+bool TNGlobal::PrihlaseniPriStartu() {
+    KonecPriPrihlaseni = false;
+    TNUzivatele& u = *Data().uzivatele;
+    Data().common->NastavDatovouSlozku(true); // loads the accounts
+    if (u.PlatnyIndex(u.Aktualni) && u[u.Aktualni].Autologin) return true;
+    PrihlasujePriStartu = true;
+    const bool prihlaseno = seam::Okna().OtevriStranku("Login", 0, 0);
+    PrihlasujePriStartu = false;
+    if (prihlaseno && u.PlatnyIndex(u.Aktualni)) return true;
+    // Accounts made on the page are kept; nothing of any account's data was loaded or is written.
+    UlozUzivatele(*Data().common, u);
+    KonecPriPrihlaseni = true;
+    return false;
 }
 
 void TNGlobal::DokonciInicializaciProgramu() {
@@ -167,12 +184,14 @@ void TNGlobal::FormClose(const HodnotyOkna& okno) {
 
 bool TNGlobal::UlozVse(const HodnotyOkna& okno) {
     UlozHodnotyNastaveni(okno);
-    if (Data().kontakty->Zmeneno) UlozKontaktyPrikaz();
-    if (Data().media->Upraveno) UlozDatabaziPrikaz();
+    // False when the contacts or the catalogue stayed unsaved (a failed write, a cancelled dialog).
+    bool ulozeno = true;
+    if (Data().kontakty->Zmeneno) ulozeno = UlozKontaktyPrikaz() && ulozeno;
+    if (Data().media->Upraveno) ulozeno = UlozDatabaziPrikaz() && ulozeno;
     UlozRegistr();
     Data().setup->UlozSoubor(SouborNastaveni());
     seam::HlavniOkno().SkryjInformace();
-    return true;
+    return ulozeno;
 }
 
 bool TNGlobal::NactiVse() {

@@ -222,6 +222,12 @@ class TNGlobal {
     void UlozHodnotyNastaveni(const HodnotyOkna& okno);
     bool UlozVse(const HodnotyOkna& okno);
     bool NactiVse();
+    // The login page at start when the current account does not log in automatically; false
+    // when the user ended the program there (KonecPriPrihlaseni is then set).
+    bool PrihlaseniPriStartu();
+    // While the start's login page is open: the start loads the chosen account's data itself.
+    bool PrihlasujePriStartu = false;
+    bool KonecPriPrihlaseni = false;
     // The settings file of the current user.
     std::string SouborNastaveni() const;
     // The product's home page (a build setting) and its discussion forum.

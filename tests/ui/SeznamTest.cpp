@@ -358,13 +358,19 @@ TEST_F(OknoTest, SidePanelNeverNarrowerThan30Pixels) {
     EXPECT_FALSE(okno->pSidebar->isVisible());
 }
 
-TEST_F(OknoTest, CommandsForPagesOfLaterWorkAnswerWithTheSetupFailure) {
+TEST_F(OknoTest, ProxyCommandOpensItsPage) {
     Pridej(TypAudio, "A");
     Otevri();
+    QString titulek;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            titulek = d->windowTitle();
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
     okno->findChild<QAction*>("mnuProxy")->trigger();
-    ASSERT_EQ(rec.zpravy.size(), 1u);
-    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Chyba při inicializaci dialogového okna!");
-    EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "CHYBA");
+    EXPECT_EQ(titulek, QString::fromUtf8("Proxy server"));
+    EXPECT_TRUE(rec.zpravy.empty());
 }
 
 TEST_F(OknoTest, FullCatalogueRefusesNewRecords) {

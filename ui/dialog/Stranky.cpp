@@ -6,6 +6,11 @@
 #include "ui/dialog/zaznam/AutomatickeVyplneni.h"
 #include "ui/dialog/zaznam/StrankaZaznam.h"
 #include "ui/dialog/zaznam/StrankyCiselniku.h"
+#include "ui/dialog/nastaveni/StrankyDatabaze.h"
+#include "ui/dialog/nastaveni/StrankyEmail.h"
+#include "ui/dialog/nastaveni/StrankyProxy.h"
+#include "ui/dialog/nastaveni/StrankySloupce.h"
+#include "ui/dialog/uzivatele/StrankyUzivatelu.h"
 
 void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaOProgramu>("OProgramu");
@@ -24,4 +29,16 @@ void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaSeznamZvuku>("SeznamZvuku");
     RegistrujStranku<TStrankaSeznamTitulku>("SeznamTitulku");
     RegistrujStranku<TStrankaAutomatickyZaznam>("AutomatickyZaznam");
+    RegistrujStranku<TStrankaZadatHesloDatabaze>("ZadatHesloDatabaze");
+    RegistrujStranku<TStrankaNastavitHesloDatabaze>("NastavitHesloDatabaze");
+    RegistrujStranku<TStrankaVlastnostiDatabaze>("VlastnostiDatabaze");
+    RegistrujStranku<TStrankaLogin>("Login");
+    RegistrujStranku<TStrankaNovyUzivatel>("NovyUzivatel");
+    RegistrujStranku<TStrankaNastaveniUzivatele>("NastaveniUzivatele");
+    RegistrujStranku<TStrankaSloupce>("Sloupce");
+    RegistrujStranku<TStrankaAutomatickeZalohovani>("AutomatickeZalohovani");
+    RegistrujStranku<TStrankaProxy>("Proxy");
+    RegistrujStranku<TStrankaEmailovyUcet>("EmailovyUcet");
+    RegistrujStranku<TStrankaSMTPAuth>("SMTPAuth");
+    RegistrujStranku<TStrankaDoporucitProgram>("DoporucitProgram");
 }

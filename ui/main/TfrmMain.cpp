@@ -255,6 +255,7 @@ TfrmMain::TfrmMain(bool spustit) {
 
     if (spustit) {
         G().SpustProgram();
+        if (G().KonecPriPrihlaseni) return; // "Ukončit program" on the login page at start
         G().NastavTitulky();
         DokonciInicializaciProgramu();
         PrepocitejRozlozeni();

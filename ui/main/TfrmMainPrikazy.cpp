@@ -302,7 +302,12 @@ void TfrmMain::VytvorMenu() {
 
     QMenu* nast = sub(nullptr, "mnuNastaveni", "Nastavení");
     on(Akce(nast, "mnuLogin", "Odhlásit / Přihlásit uživatele...", QKeySequence(Qt::Key_F9)), [this] {
-        G().UlozVse(Hodnoty());
+        // Another account's data replaces this one's: unsaved changes go only when the user says so.
+        if (!G().UlozVse(Hodnoty()) &&
+            !seam::Otazka(Cp("Databázi nebo kontakty se nepodařilo uložit.\nPřejete si přesto přihlásit "
+                             "uživatele? Neuložené změny budou ztraceny."),
+                          Cp("Neuloženo")))
+            return;
         UniDialog("Login", 0, 0);
     });
     on(Akce(nast, "mnuProxy", "Proxy server..."), [this] { UniDialog("Proxy", 0, 0); });

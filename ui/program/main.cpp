@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     try {
         if (!soubor.empty() && CestaPouzitelna(soubor)) G().SouborZPrikazoveRadky = soubor;
         TfrmMain hlavni;
+        if (G().KonecPriPrihlaseni) return 0;
         okno = &hlavni;
         hlavni.show();
         app.exec();

@@ -1,0 +1,159 @@
+#include "ui/dialog/nastaveni/StrankyProxy.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include "app/TNGlobal.h"
+#include "online/Proxy.h"
+#include "ui/dialog/TZasobnikDialogu.h"
+#include "ui/dialog/TfrmUnidlg.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/dialog/nastaveni/Ovladace.h"
+
+using namespace ovladace;
+
+TStrankaProxy::TStrankaProxy(TfrmUnidlg& dlg) : TStranka(dlg) {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 8, 12, 8);
+    checkPouzivatProxy_ = Check("checkPouzivatProxy", "Používat Proxy server", this);
+    v->addWidget(checkPouzivatProxy_);
+    auto* vnitrni = new QWidget(this);
+    vnitrni->setObjectName(QStringLiteral("pProxyNastaveni"));
+    auto* g = new QGridLayout(vnitrni);
+    g->setContentsMargins(18, 0, 0, 0);
+    g->setVerticalSpacing(3);
+    labelHost_ = Popisek("Adresa serveru:", vnitrni, "labelProxyHost");
+    editProxyHost_ = Edit("editProxyHost", 255, vnitrni);
+    labelPort_ = Popisek("Port:", vnitrni, "labelProxyPort");
+    editProxyPort_ = Edit("editProxyPort", 255, vnitrni);
+    editProxyPort_->setMaximumWidth(70);
+    g->addWidget(labelHost_, 0, 0);
+    g->addWidget(editProxyHost_, 0, 1);
+    g->addWidget(labelPort_, 0, 2);
+    g->addWidget(editProxyPort_, 0, 3);
+    checkPouzivatOvereniProxy_ = Check("checkPouzivatOvereniProxy", "Používat ověření uživatele", vnitrni);
+    g->addWidget(checkPouzivatOvereniProxy_, 1, 0, 1, 4);
+    labelUser_ = Popisek("Uživatelské jméno:", vnitrni, "labelProxyUser");
+    editProxyUser_ = Edit("editProxyUser", 255, vnitrni);
+    labelPass_ = Popisek("Heslo:", vnitrni, "labelProxyPass");
+    editProxyPass_ = Edit("editProxyPass", 255, vnitrni, true);
+    g->addWidget(labelUser_, 2, 0);
+    g->addWidget(editProxyUser_, 2, 1, 1, 3);
+    g->addWidget(labelPass_, 3, 0);
+    g->addWidget(editProxyPass_, 3, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    v->addWidget(vnitrni);
+    btnAutoProxy_ = Tlacitko("btnAutoProxy", "Zjistit nastavení proxy serveru automaticky", this);
+    v->addWidget(btnAutoProxy_);
+    v->addStretch(1);
+    auto* overeni = Popisek("Ověření nastavení připojení:", this);
+    QFont tucne = overeni->font();
+    tucne.setBold(true);
+    overeni->setFont(tucne);
+    v->addWidget(overeni);
+    btnNastaveniProxy_ = Tlacitko("btnNastaveniProxy", "Ověřit správnost nastavení připojení", this);
+    btnNastaveniProxy_->setFont(tucne);
+    v->addWidget(btnNastaveniProxy_);
+
+    // toggled also follows the space bar.
+    connect(checkPouzivatProxy_, &QCheckBox::toggled, this, [this] { checkPouzivatProxyClick(); });
+    connect(checkPouzivatOvereniProxy_, &QCheckBox::toggled, this, [this] { checkPouzivatProxyClick(); });
+    connect(btnAutoProxy_, &QPushButton::clicked, this, [this] { btnAutoProxyClick(); });
+    connect(btnNastaveniProxy_, &QPushButton::clicked, this, [this] { btnNastaveniProxyClick(); });
+}
+
+void TStrankaProxy::Nacti() {
+    NactiNastaveniProxy();
+    checkPouzivatProxyClick();
+}
+
+QWidget* TStrankaProxy::Fokus() {
+    return checkPouzivatProxy_;
+}
+
+void TStrankaProxy::NactiNastaveniProxy() {
+    const QSignalBlocker a(checkPouzivatProxy_), b(checkPouzivatOvereniProxy_);
+    checkPouzivatProxy_->setChecked(Zapnuto("Proxy_Pouzivat"));
+    editProxyHost_->setText(TextNastaveni("Proxy_Host"));
+    editProxyPort_->setText(TextNastaveni("Proxy_Port"));
+    checkPouzivatOvereniProxy_->setChecked(Zapnuto("Proxy_Overovat"));
+    editProxyUser_->setText(TextNastaveni("Proxy_User"));
+    editProxyPass_->setText(TextNastaveni("Proxy_Pass"));
+}
+
+void TStrankaProxy::checkPouzivatProxyClick() {
+    const bool proxy = checkPouzivatProxy_->isChecked();
+    const bool overeni = proxy && checkPouzivatOvereniProxy_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{labelHost_, editProxyHost_, labelPort_, editProxyPort_,
+                                                      checkPouzivatOvereniProxy_})
+        w->setEnabled(proxy);
+    for (QWidget* w : std::initializer_list<QWidget*>{labelUser_, editProxyUser_, labelPass_, editProxyPass_})
+        w->setEnabled(overeni);
+}
+
+void TStrankaProxy::btnAutoProxyClick() {
+    int32_t vysledek;
+    {
+        seam::BusyCursor busy;
+        vysledek = ZjistiProxy(true, false);
+    }
+    const bool nalezeno = vysledek == 1 || vysledek == 2;
+    {
+        const QSignalBlocker a(checkPouzivatProxy_), b(checkPouzivatOvereniProxy_);
+        checkPouzivatProxy_->setChecked(nalezeno);
+        checkPouzivatOvereniProxy_->setChecked(false);
+    }
+    checkPouzivatProxyClick();
+    if (nalezeno) {
+        editProxyHost_->setText(TextNastaveni("Docasne_Proxy_Host"));
+        editProxyPort_->setText(TextNastaveni("Docasne_Proxy_Port"));
+        Zprava(
+            "Nastavení proxy serveru bylo úspěšně zjištěno a nastaveno.\nNyní otestujte správnost nastavení.",
+            "Hotovo", seam::Ikona::Zadna);
+    } else if (vysledek == 3) {
+        Zprava("Není potřeba nastavovat proxy server, protože spojení se vzdáleným serverem lze navázat bez "
+               "něho.",
+               "Nenastaveno", seam::Ikona::Zadna);
+    } else {
+        Zprava(
+            "Nastavení proxy serveru nebylo nalezeno.\nProxy server pravděpodobně není potřeba nastavovat.",
+            "Nenastaveno", seam::Ikona::Zadna);
+    }
+}
+
+// The page's values as typed, not the stored ones; nothing is stored.
+void TStrankaProxy::btnNastaveniProxyClick() {
+    bool ok;
+    {
+        seam::BusyCursor busy;
+        ok = OtestujProxy(checkPouzivatProxy_->isChecked(), W(editProxyHost_->text()),
+                          W(editProxyPass_->text()), W(editProxyUser_->text()),
+                          checkPouzivatOvereniProxy_->isChecked(), W(editProxyPort_->text()));
+    }
+    if (ok)
+        Zprava("Spojení proběhlo úspěšně.\nUložte nastavení proxy serveru a pokračujte v práci.",
+               "Úspěšné spojení", seam::Ikona::Zadna);
+    else
+        Zprava("Spojení se serverem se nepodařilo navázat.\nOvěřte, zda je počítač skutečně připojen k "
+               "internetu, "
+               "případně změňte nastavení proxy serveru.",
+               "Chyba", seam::Ikona::Zadna);
+}
+
+void TStrankaProxy::UlozNastaveniProxy() {
+    UlozZapnuto("Proxy_Pouzivat", checkPouzivatProxy_->isChecked());
+    UlozZapnuto("Proxy_Overovat", checkPouzivatOvereniProxy_->isChecked());
+    UlozText("Proxy_Host", editProxyHost_->text(), TypText16);
+    UlozText("Proxy_Port", editProxyPort_->text(), TypText16);
+    UlozText("Proxy_User", editProxyUser_->text());
+    UlozText("Proxy_Pass", editProxyPass_->text());
+}
+
+// The new values reach the disk at once, with the main window's own settings.
+bool TStrankaProxy::Uloz() {
+    UlozNastaveniProxy();
+    if (auto* hlavni = dynamic_cast<TfrmMain*>(TZasobnikDialogu::Globalni().HlavniOkno))
+        hlavni->UlozHodnotyNastaveni();
+    Nastaveni().UlozSoubor(G().SouborNastaveni());
+    return true;
+}
