@@ -4,6 +4,8 @@
 BUILD      ?= build
 BENCHBUILD ?= build-bench
 WINBUILD   ?= build-windows
+FUZZBUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= 2
 
 # ccache keys on paths relative to the checkout, so another clone reuses the cache.
@@ -14,7 +16,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps build test run bench test-windows clean
+.PHONY: all deps build test run bench test-windows fuzz clean
 
 all: build
 
@@ -51,5 +53,12 @@ bench: deps
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@echo "benchmarks are in $(BENCHBUILD)/bench/"
 
+# Every libFuzzer target (clang, ASan/UBSan) for FUZZ_SECONDS each; see docs/fuzzing.md.
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKATALIX_TESTS=OFF -DKATALIX_FUZZ=ON -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run $(FUZZBUILD)
+
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD)
