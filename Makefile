@@ -5,6 +5,8 @@ BUILD      ?= build
 RELBUILD   ?= build-release
 BENCHBUILD ?= build-bench
 WINBUILD   ?= build-windows
+FUZZBUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= 2
 
 # ccache keys on paths relative to the checkout, so another clone reuses the cache.
@@ -15,7 +17,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps build build-release test run bench test-windows package clean
+.PHONY: all deps build build-release test run bench test-windows package fuzz clean
 
 all: build
 
@@ -67,5 +69,12 @@ package: build-release
 	cd $(RELBUILD) && cpack -G DEB
 	cp $(RELBUILD)/katalix_*.deb .
 
+# Every libFuzzer target (clang, ASan/UBSan) for FUZZ_SECONDS each; see docs/fuzzing.md.
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKATALIX_TESTS=OFF -DKATALIX_FUZZ=ON -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run $(FUZZBUILD)
+
 clean:
-	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD) katalix_*.deb
+	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD) $(FUZZBUILD) katalix_*.deb

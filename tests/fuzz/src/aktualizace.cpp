@@ -1,0 +1,12 @@
+// The update state "update.dat" of the program folder.
+#include <cstdint>
+
+#include "Docasny.h"
+#include "online/TNUpdate.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TNUpdate u(fuzz::Slozka());
+    fuzz::Zapis("update.dat", data, size);
+    (void)u.NactiStav();
+    return 0;
+}
