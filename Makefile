@@ -2,6 +2,7 @@
 # Both install what is missing first (scripts/install-deps).
 
 BUILD      ?= build
+RELBUILD   ?= build-release
 BENCHBUILD ?= build-bench
 WINBUILD   ?= build-windows
 JOBS       ?= 2
@@ -14,7 +15,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps build test run bench test-windows clean
+.PHONY: all deps build build-release test run bench test-windows clean
 
 all: build
 
@@ -30,9 +31,19 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Users run an optimised build of its own, without sanitizers or tests.
+RELEASE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DKATALIX_TESTS=OFF \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+$(RELBUILD)/build.ninja:
+	cmake -S . -B $(RELBUILD) $(RELEASE_FLAGS)
+
+build-release: deps $(RELBUILD)/build.ninja
+	cmake --build $(RELBUILD) -j $(JOBS)
+
 # The program runs from its program folder; the launcher starts the newest katalix1NN there.
-run: build
-	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 $(CURDIR)/scripts/run-with-server katalix-server $(CURDIR)/$(BUILD)/demo-server . ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
+run: build-release
+	cd $(RELBUILD)/bin && $(CURDIR)/scripts/run-with-server katalix-server $(CURDIR)/$(RELBUILD)/demo-server . ./$$(if [ -x katalix1 ]; then echo katalix1; else echo katalix107; fi)
 
 # Optional: the Windows launcher katalix1.exe, cross-built with mingw-w64 and tested under wine.
 WIN_CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
@@ -52,4 +63,4 @@ bench: deps
 	@echo "benchmarks are in $(BENCHBUILD)/bench/"
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD)
+	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD)

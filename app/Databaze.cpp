@@ -106,7 +106,8 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
             m.Soubor = pamatovat ? soubor : std::string();
             NastavCestu("SouborMediaList", pamatovat ? soubor : std::string());
             m.Nacteno = true;
-            m.Upraveno = !pamatovat;
+            // Records that got new identifiers while reading keep the reader's mark.
+            m.Upraveno = m.Upraveno || !pamatovat;
             m.PrenosnaCesta = !pamatovat && m.Verze == 2;
             m.CestaPrenosna.Nastav(m.PrenosnaCesta ? soubor : std::string());
             m.Prestavit = true;

@@ -110,8 +110,8 @@ void TNGlobal::ZalohujKontaktyPrikaz() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04u-%02u-%02u ", unsigned(dnes.Rok), unsigned(dnes.Mesic),
                   unsigned(dnes.Den));
-    const std::string navrh = ZUtf8("Záloha ") + buf + Jmeno(CestaZNastaveni("SouborKontakty"));
-    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat kontakty..."), kFiltrUlozeni, false, DoUtf8(navrh), "dat"))
+    const std::string navrh = "Záloha " + std::string(buf) + Jmeno(CestaZNastaveni("SouborKontakty"));
+    if (!VyberSouborProUlozeni(ZUtf8("Zálohovat kontakty..."), kFiltrUlozeni, false, navrh, "dat"))
         return;
     bool ok;
     {

@@ -37,7 +37,21 @@ void TNGlobal::NactiDataUzivatele() {
     TNKontakty& k = *Data().kontakty;
     k.RezimTrideni = Data().setup->Cislo("TrideniKontaktu");
     k.Sestupne = Data().setup->JeNastaveno("TriditKontaktySestupne");
-    k.NactiKontakty(CestaZNastaveni("SouborKontakty"), true);
+    const std::string kontakty = CestaZNastaveni("SouborKontakty");
+    if (!k.NactiKontakty(kontakty, true) && k.PosledniCteni == TNKontakty::Cteni::JinyFormat) {
+        // A file of another kind or version is no longer named for saving, so nothing writes over
+        // it unless the user chooses it in a dialog; this user gets a new address book.
+        seam::Okna().Zprava(ZUtf8("Soubor kontaktů \"" + kontakty +
+                                  "\" je chybné verze.\nSoubor nelze otevřít v této verzi programu.\nNyní "
+                                  "bude vytvořena nová databáze kontaktů."),
+                            ZUtf8("Kontakty nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
+        NastavCestu("SouborKontakty", "");
+        k.Reset();
+        k.SeznamZmenen = true;
+        k.SeradKontakty(k.RezimTrideni, k.Sestupne);
+        k.SeznamZmenen = true;
+        k.Zmeneno = true;
+    }
     OtevriDatabazi(CestaZNastaveni("SouborMediaList"), true);
 }
 

@@ -353,4 +353,14 @@ void TNGlobal::mnuFlashDiskClick() {
     };
     presun("SouborKontakty", "kontakty.dat");
     presun("SouborMediaList", "katalix.dtb");
+    // The catalogue is saved at exit to its current file: that file moves too, and its covers
+    // are fetched from the old place by that save.
+    TNMediaList& m = *o_.media;
+    if (m.Soubor.size() > 3) {
+        if (!m.PrenosnaCesta) {
+            m.PrenosnaCesta = true;
+            m.CestaPrenosna.Nastav(m.Soubor);
+        }
+        m.Soubor = CestaZNastaveni("SouborMediaList");
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "app/Konstanty.h"
 #include "app/TNCommon.h"
+#include "core/seam/Seam.h"
+#include "core/text/Cp1250.h"
 #include "core/users/TNUzivatele.h"
 
 static std::string JmenoSouboru() {
@@ -14,7 +16,16 @@ std::string SouborUzivatelu(TNCommon& c) {
 
 void InstalujUzivatele(TNCommon& c, TNUzivatele& u) {
     c.NactiUzivatele = [&u](const std::string& slozkaUsers) {
-        if (!u.Nacteno) u.NactiSoubor(slozkaUsers + JmenoSouboru());
+        if (!u.Nacteno) {
+            const std::string soubor = slozkaUsers + JmenoSouboru();
+            if (!u.NactiSoubor(soubor) && u.Poskozeny())
+                seam::Okna().Zprava(
+                    ZUtf8("Soubor uživatelů \"" + soubor +
+                          "\" nelze přečíst: je poškozen nebo pochází z jiné verze programu.\nProgram nyní "
+                          "použije výchozí účet Admin a původní soubor při ukládání ponechá pod jménem \"" +
+                          soubor + ".poskozeny\"."),
+                    ZUtf8("Uživatelé"), seam::Ikona::Varovani, seam::Tlacitka::Ok);
+        }
         u.ZajistiVychoziUcet();
     };
     c.JmenoUzivatele = [&u] { return u.JmenoAktualniho(); };

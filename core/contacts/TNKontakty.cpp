@@ -329,6 +329,22 @@ bool TNKontakty::NactiKontakty(const std::string& puvodni, bool pracovni) {
     TNSetup& setup = Setup();
     std::string data;
     const bool existuje = cesta.size() > 3 && NactiCelySoubor(cesta, data) == VysledekCteni::Ok;
+    if (!pracovni) {
+        // A backup that cannot be read leaves the address book and its file as they were.
+        TNKontakty zkouska;
+        zkouska.RezimTrideni = -1; // no sorting: only whether it reads
+        const Cteni v = existuje ? zkouska.NactiZDat(data) : Cteni::Chybi;
+        if (v != Cteni::Ok) {
+            PosledniCteni = v;
+            // Another kind or version is reported by the command.
+            if (v != Cteni::JinyFormat)
+                seam::Okna().Zprava(ZUtf8("Soubor kontaktů \"" + cesta + "\" se nepodařilo otevřít!\n" +
+                                          (existuje ? "Soubor je pravděpodobně poškozen.\n" : "") +
+                                          "Otevřené kontakty zůstávají beze změny."),
+                                    ZUtf8("Kontakty nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
+            return false;
+        }
+    }
     Cteni vysledek = Cteni::Chybi;
     if (existuje) {
         vysledek = NactiZDat(data);

@@ -138,7 +138,8 @@ class TNKontakty : public TNSeznam<TNKontakt> {
     void SeradKontakty(int32_t rezim, bool sestupne);
 
     // Paths are native file names. With asWorkingFile the file becomes "SouborKontakty"; without
-    // it (restoring a backup) the address book is left modified and without a file name.
+    // it (restoring a backup) the address book is left modified and without a file name. A backup
+    // that cannot be read changes nothing.
     bool NactiKontakty(const std::string& cesta, bool pracovni);
     bool UlozKontakty(const std::string& cesta, bool pracovni);
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +30,8 @@ bool ZapisVse(int fd, std::string_view data) {
     if (selhat >= 0 && uint64_t(selhat) < limit) limit = size_t(selhat);
     size_t hotovo = 0;
     while (hotovo < limit) {
-        const ssize_t n = ::write(fd, data.data() + hotovo, limit - hotovo);
+        // Pieces of at most 1 MiB: a large save is many writes, not one the kernel may cut short.
+        const ssize_t n = ::write(fd, data.data() + hotovo, std::min(limit - hotovo, size_t(1) << 20));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -79,7 +85,25 @@ VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out, uint64
     return VysledekCteni::Ok;
 }
 
-bool LzeZapsat(const std::string& cesta) {
+namespace {
+// The file a path finally names: symbolic links are followed (a dangling last one too), so that
+// the temporary file lies beside the real file and the rename keeps every link. Empty on a loop.
+std::string KonecnyCil(const std::string& cesta) {
+    std::string c = cesta;
+    for (int i = 0; i < 40; ++i) {
+        struct stat st{};
+        if (::lstat(c.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return c;
+        std::string cil(size_t(PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(c.c_str(), cil.data(), cil.size());
+        if (n <= 0 || size_t(n) >= cil.size()) return {};
+        cil.resize(size_t(n));
+        c = cil.front() == '/' ? cil : Slozka(c) + "/" + cil;
+    }
+    return {};
+}
+
+bool LzeZapsatPrimo(const std::string& cesta) {
+    if (cesta.empty()) return false;
     struct stat st{};
     if (::stat(cesta.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || ::access(cesta.c_str(), W_OK) != 0) return false;
@@ -89,30 +113,86 @@ bool LzeZapsat(const std::string& cesta) {
     return ::stat(slozka.c_str(), &sd) == 0 && S_ISDIR(sd.st_mode) && ::access(slozka.c_str(), W_OK | X_OK) == 0;
 }
 
-VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data) {
-    if (!LzeZapsat(cesta)) return VysledekZapisu::NelzeOtevrit;
+// Temporary files are named "<file>.ktxtmp-" and six letters or digits, so that a later save
+// into the folder recognises the ones a killed save left behind.
+constexpr std::string_view kZnackaDocasneho = ".ktxtmp-";
+constexpr size_t kDelkaNahody = 6;
 
-    mode_t mod;
-    struct stat st{};
-    if (::stat(cesta.c_str(), &st) == 0) {
-        mod = st.st_mode & 07777;
-    } else {
-        const mode_t maska = ::umask(0);
-        ::umask(maska);
-        mod = 0666 & ~maska;
+bool JeDocasneJmeno(std::string_view jmeno) {
+    if (jmeno.size() <= kZnackaDocasneho.size() + kDelkaNahody) return false;
+    const std::string_view konec = jmeno.substr(jmeno.size() - kDelkaNahody);
+    if (jmeno.substr(jmeno.size() - kDelkaNahody - kZnackaDocasneho.size(), kZnackaDocasneho.size()) !=
+        kZnackaDocasneho)
+        return false;
+    return std::all_of(konec.begin(), konec.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A writer holds an exclusive lock on its temporary file until the rename is done; a lock that
+// can be had means the writer is gone. An empty file that is only just made may belong to a
+// writer that has not locked it yet.
+void SmazOpusteneDocasne(const std::string& slozka) {
+    DIR* d = ::opendir(slozka.c_str());
+    if (!d) return;
+    const time_t ted = ::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        if (!JeDocasneJmeno(e->d_name)) continue;
+        const std::string cesta = slozka + "/" + e->d_name;
+        const int fd = ::open(cesta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st{}, sl{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::lstat(cesta.c_str(), &sl) == 0 && sl.st_dev == st.st_dev && sl.st_ino == st.st_ino &&
+            (st.st_size > 0 || ted - st.st_mtime > 10))
+            ::unlink(cesta.c_str());
+        ::close(fd);
     }
+    ::closedir(d);
+}
 
-    std::string docasny = cesta + ".XXXXXX";
-    const int fd = ::mkstemp(docasny.data());
+// Creates a new temporary file beside the target; the kernel applies the umask to `mod`.
+int VytvorDocasny(const std::string& cil, mode_t mod, std::string& jmeno) {
+    static constexpr char kZnaky[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 nahoda{std::random_device{}()};
+    for (int pokus = 0; pokus < 100; ++pokus) {
+        jmeno = cil + std::string(kZnackaDocasneho);
+        for (size_t i = 0; i < kDelkaNahody; ++i)
+            jmeno += kZnaky[nahoda() % (sizeof kZnaky - 1)];
+        const int fd = ::open(jmeno.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mod);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+} // namespace
+
+bool LzeZapsat(const std::string& cesta) { return LzeZapsatPrimo(KonecnyCil(cesta)); }
+
+VysledekZapisu ZapisAtomicky(const std::string& puvodni, std::string_view data) {
+    const std::string cesta = KonecnyCil(puvodni);
+    if (!LzeZapsatPrimo(cesta)) return VysledekZapisu::NelzeOtevrit;
+    const std::string slozka = Slozka(cesta);
+    SmazOpusteneDocasne(slozka);
+
+    // An existing target keeps its permissions (set on the descriptor); a new one gets what the
+    // umask gives, applied by the kernel when the file is created.
+    struct stat st{};
+    const bool existuje = ::stat(cesta.c_str(), &st) == 0;
+    std::string docasny;
+    const int fd = VytvorDocasny(cesta, existuje ? 0600 : 0666, docasny);
     if (fd < 0) return VysledekZapisu::NelzeOtevrit;
 
-    bool ok = ZapisVse(fd, data) && ::fchmod(fd, mod) == 0 && ::fsync(fd) == 0;
+    bool ok = ZapisVse(fd, data) && (!existuje || ::fchmod(fd, st.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+    // The rename happens while the lock is held, so no cleaner takes a live temporary file.
+    ok = ok && ::rename(docasny.c_str(), cesta.c_str()) == 0;
+    if (!ok) ::unlink(docasny.c_str());
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(docasny.c_str(), cesta.c_str()) != 0) {
-        ::unlink(docasny.c_str());
-        return VysledekZapisu::ChybaZapisu;
-    }
-    const int dfd = ::open(Slozka(cesta).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!ok) return VysledekZapisu::ChybaZapisu;
+    const int dfd = ::open(slozka.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

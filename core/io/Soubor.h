@@ -33,8 +33,10 @@ private:
 };
 
 // Writes through a temporary file in the target's folder, synced and renamed over the target only
-// when everything was written; the target keeps its permissions. A target that may not be
-// written, or a folder that cannot be written, fails before anything is written.
+// when everything was written; the target keeps its permissions. A symbolic link is written
+// through: the file it finally names is replaced and the link stays. A target that may not be
+// written, or a folder that cannot be written, fails before anything is written. Temporary files
+// that a killed save left in that folder are removed first.
 VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data);
 
 // Whether the file could be replaced by ZapisAtomicky (nothing is written).

@@ -1,10 +1,13 @@
 #include "core/setup/Heslo.h"
 
+#include <atomic>
 #include <sodium.h>
 
 namespace heslo {
 
 namespace {
+std::atomic<bool> g_selhat{false};
+
 bool Hash(std::string_view heslo, const unsigned char* sul, unsigned char* out) {
     return crypto_pwhash(out, kDelkaHashe, heslo.data(), heslo.size(), sul,
                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
@@ -14,7 +17,7 @@ bool Hash(std::string_view heslo, const unsigned char* sul, unsigned char* out) 
 
 std::string VytvorOverovac(std::string_view heslo) {
     static_assert(kDelkaSoli == crypto_pwhash_SALTBYTES);
-    if (heslo.empty() || sodium_init() < 0) return {};
+    if (heslo.empty() || g_selhat || sodium_init() < 0) return {};
     unsigned char sul[kDelkaSoli];
     unsigned char hash[kDelkaHashe];
     randombytes_buf(sul, sizeof sul);
@@ -25,6 +28,8 @@ std::string VytvorOverovac(std::string_view heslo) {
     sodium_memzero(hash, sizeof hash);
     return "$" + std::string(hex, 2 * (kDelkaSoli + kDelkaHashe));
 }
+
+void testhook::SelhatHashovani(bool selhat) { g_selhat = selhat; }
 
 bool Over(std::string_view ulozene, std::string_view zadane) {
     if (ulozene.empty()) return zadane.empty();

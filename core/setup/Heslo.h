@@ -19,4 +19,9 @@ inline bool JeOverovac(std::string_view ulozene) {
     return !ulozene.empty() && ulozene.front() == '$';
 }
 
+namespace testhook {
+// Makes the next verifiers fail as when Argon2id cannot get its memory (tests); false = off.
+void SelhatHashovani(bool selhat);
+} // namespace testhook
+
 } // namespace heslo

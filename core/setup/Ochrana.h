@@ -10,7 +10,8 @@ class TNOchrana {
 public:
     static constexpr std::string_view kPrefix = "KTXP1:";
 
-    // The key file; by default in the user's configuration folder.
+    // The key file; by default in the user's configuration folder. A key file that cannot be used
+    // is kept beside as ".poskozeny" and replaced; the user is told once.
     void NastavKlicovySoubor(std::string cesta);
     const std::string& KlicovySoubor() const;
 
@@ -25,5 +26,6 @@ public:
 private:
     bool ZajistiKlic(bool vytvorit);
     std::string cesta_;
+    bool oznameno_ = false; // the user was told that the key file could not be used
     std::string klic_;
 };

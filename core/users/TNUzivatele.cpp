@@ -31,10 +31,20 @@ bool TNUzivatele::PlatneJmeno(std::string_view jmeno) {
 
 bool TNUzivatele::NactiSoubor(const std::string& cesta) {
     poskozeny_ = false;
+    // A file that is there but cannot be read whole (cut, another kind or version, a folder) is
+    // never written over: the next save keeps it beside.
+    auto poskozeny = [&] {
+        poskozeny_ = true;
+        poskozenaCesta_ = cesta;
+        return false;
+    };
     std::string data;
-    if (NactiCelySoubor(cesta, data) != VysledekCteni::Ok) return false;
+    if (NactiCelySoubor(cesta, data) != VysledekCteni::Ok) {
+        std::error_code ec;
+        return fs::symlink_status(cesta, ec).type() == fs::file_type::not_found ? false : poskozeny();
+    }
     ByteReader r(data);
-    if (r.Hlavicka(kMagic) != kVerze) return false;
+    if (r.Hlavicka(kMagic) != kVerze) return poskozeny();
 
     // A scratch list first: a damaged file changes nothing.
     int32_t aktualni = -1, n = 0, instalace = -1;
@@ -47,11 +57,7 @@ bool TNUzivatele::NactiSoubor(const std::string& cesta) {
         if (ok) ucty.push_back(std::move(u));
     }
     ok = ok && r.Num32(instalace) && aktualni >= -1 && aktualni < n;
-    if (!ok) {
-        poskozeny_ = true;
-        poskozenaCesta_ = cesta;
-        return false;
-    }
+    if (!ok) return poskozeny();
     Vymaz();
     if (!Zmen(n)) return false;
     for (int32_t i = 0; i < n; ++i)
@@ -64,8 +70,12 @@ bool TNUzivatele::NactiSoubor(const std::string& cesta) {
 
 bool TNUzivatele::UlozSoubor(const std::string& cesta) {
     for (auto& u : *this)
-        if (!u->Heslo.Prazdny() && !heslo::JeOverovac(u->Heslo.View()))
-            u->Heslo.Nastav(heslo::VytvorOverovac(u->Heslo.View()));
+        if (!u->Heslo.Prazdny() && !heslo::JeOverovac(u->Heslo.View())) {
+            // A password that could not be hashed is never written empty: nothing is written.
+            const std::string v = heslo::VytvorOverovac(u->Heslo.View());
+            if (v.empty()) return false;
+            u->Heslo.Nastav(v);
+        }
     ByteWriter w;
     w.Hlavicka(kMagic, kVerze);
     w.Num32(Aktualni);
@@ -106,12 +116,15 @@ int32_t TNUzivatele::PridejUzivatele(std::string_view jmeno, std::string_view ce
                                      std::string_view heslo_, std::string_view navod, bool pamatovat,
                                      bool autologin) {
     if (IndexUzivatele(jmeno) >= 0) return -2;
+    // Argon2id needs its memory: without a verifier the account would have no password.
+    const std::string overovac = heslo::VytvorOverovac(heslo_);
+    if (!heslo_.empty() && overovac.empty()) return -1;
     const int32_t i = Pridej();
     if (i < 0) return -1;
     TNUzivatel& u = (*this)[i];
     u.Nazev.Nastav(MalymiPismeny(jmeno.substr(0, size_t(kMaxDelkaJmena))));
     u.Jmeno.Nastav(celeJmeno);
-    u.Heslo.Nastav(heslo::VytvorOverovac(heslo_));
+    u.Heslo.Nastav(overovac);
     u.NavodnyText.Nastav(navod);
     u.PamatovatHeslo = pamatovat;
     u.Autologin = autologin;

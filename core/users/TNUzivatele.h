@@ -29,10 +29,10 @@ class TNUzivatele : public TNSeznam<TNUzivatel> {
     bool Nacteno = false;
     int32_t CisloInstalace = -1;
 
-    // Reads the users file. A missing or foreign file leaves the object as it is. A file that does
-    // not read completely, names a current user outside the list or holds a name outside the
-    // allowed characters is damaged: nothing of it is taken, and the next UlozSoubor to that path
-    // keeps it beside as ".poskozeny" first.
+    // Reads the users file. A missing file leaves the object as it is. A file that is there but
+    // does not read completely (another kind or version, cut, a current user outside the list, a
+    // name outside the allowed characters) is damaged: nothing of it is taken, and the next
+    // UlozSoubor to that path keeps it beside as ".poskozeny" first.
     bool NactiSoubor(const std::string& cesta);
     // Writes the file (clear passwords of older files are replaced by verifiers first); silently
     // false when it cannot be written.
@@ -42,7 +42,8 @@ class TNUzivatele : public TNSeznam<TNUzivatel> {
     // The default account "admin" when nothing was loaded or the list is empty.
     void ZajistiVychoziUcet();
 
-    // Index of the new account, -1 when the list cannot grow, -2 when the name exists.
+    // Index of the new account, -1 when the list cannot grow or the password cannot be hashed
+    // (memory), -2 when the name exists.
     int32_t PridejUzivatele(std::string_view jmeno, std::string_view celeJmeno, std::string_view heslo,
                             std::string_view navod, bool pamatovat, bool autologin);
     int32_t IndexUzivatele(std::string_view jmeno) const;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "AplikaceSupport.h"
+#include "core/users/TNUzivatele.h"
 #include "core/io/Soubor.h"
 #include "core/text/Cp1250.h"
 #include "platform/Registr.h"
@@ -552,4 +553,191 @@ TEST(StartAKonec, UserSwitchSavesEverythingAndLoadsTheOtherUsersFiles) {
     EXPECT_TRUE(b.setup.JeNastaveno("Maximalizovano"));
     EXPECT_EQ(b.kontakty.Pocet(), 1);
     EXPECT_EQ(b.media.Soubor, admin + "muj.dtb");
+}
+
+TEST_F(DatabazeTest, RecordsRenumberedOnOpeningLeaveTheCatalogueModified) {
+    TNMediaList k;
+    for (int32_t id : {5, 0, -3}) {
+        const int32_t i = k.Pridej(TypKniha);
+        k.Zaznamy[i].Id = id;
+    }
+    ASSERT_TRUE(k.UlozSoubor(data / "id.dtb"));
+    ASSERT_TRUE(g().OtevriDatabazi(data / "id.dtb", true));
+    EXPECT_TRUE(m().Upraveno);
+    // Closing saves the new identifiers into the named file without a question.
+    EXPECT_TRUE(g().FormCloseQuery());
+    EXPECT_TRUE(rec.zpravy.empty());
+    TNMediaList znovu;
+    ASSERT_EQ(znovu.NactiSoubor(data / "id.dtb", ""), VysledekOtevreni::Ok);
+    for (const auto& z : znovu.Zaznamy)
+        EXPECT_GT(z->Id, 0);
+}
+
+TEST_F(DatabazeTest, FailedContactsRestoreLeavesTheAddressBookAndItsFileAsTheyWere) {
+    TNKontakty& k = beh->kontakty;
+    k.Pridej("Jan");
+    ASSERT_TRUE(k.UlozKontakty(data / "k.dat", true));
+    const std::string puvodni = ReadFile(data / "k.dat");
+    std::string jinaVerze = puvodni;
+    jinaVerze[14] = 2;
+    const struct {
+        const char* nazev;
+        std::string obsah;
+        std::string zprava;
+    } pripady[] = {
+        {"cut short", puvodni.substr(0, puvodni.size() - 9),
+         "Soubor kontaktů \"" + (data / "zaloha.dat") +
+             "\" se nepodařilo otevřít!\nSoubor je pravděpodobně poškozen.\nOtevřené kontakty zůstávají beze "
+             "změny."},
+        {"another version", jinaVerze,
+         "Soubor kontaktů \"" + (data / "zaloha.dat") +
+             "\" je chybné verze.\nSoubor nelze otevřít v této verzi programu."},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        WriteFile(data / "zaloha.dat", p.obsah);
+        rec.setNextFileName(data / "zaloha.dat");
+        const size_t zprav = rec.zpravy.size();
+        g().ObnovKontaktyPrikaz();
+        ASSERT_EQ(rec.zpravy.size(), zprav + 1);
+        EXPECT_EQ(rec.zpravy.back().TextUtf8(), p.zprava);
+        EXPECT_EQ(rec.zpravy.back().TitulekUtf8(), "Kontakty nelze otevřít");
+        ASSERT_EQ(k.Pocet(), 1);
+        EXPECT_EQ(k[0].CeleJmeno.Str(), "Jan");
+        EXPECT_FALSE(k.Zmeneno);
+        EXPECT_EQ(g().CestaZNastaveni("SouborKontakty"), data / "k.dat");
+    }
+    // Closing asks nothing and leaves the real file byte for byte.
+    const size_t zprav = rec.zpravy.size();
+    EXPECT_TRUE(g().FormCloseQuery());
+    g().FormClose(HodnotyOkna{});
+    EXPECT_EQ(rec.zpravy.size(), zprav);
+    EXPECT_EQ(ReadFile(data / "k.dat"), puvodni);
+}
+
+TEST_F(DatabazeTest, OneOffContactsBackupProposesTheNameConvertedOnce) {
+    g().NastavCestu("SouborKontakty", data / "kontakty_Jiří.dat");
+    g().NastavCestu("SouborMediaList", data / "katalog_Jiří.dtb");
+    rec.setNextFileName(std::nullopt);
+    g().ZalohujKontaktyPrikaz();
+    rec.setNextFileName(std::nullopt);
+    g().ZalohujDatabaziPrikaz();
+    ASSERT_EQ(rec.dialogy.size(), 2u);
+    TNDatumCas dnes;
+    dnes.NastavTed();
+    char datum[32];
+    std::snprintf(datum, sizeof datum, "%04u-%02u-%02u", unsigned(dnes.Rok), unsigned(dnes.Mesic),
+                  unsigned(dnes.Den));
+    EXPECT_EQ(rec.dialogy[0].navrh, "Záloha " + std::string(datum) + " kontakty_Jiří.dat");
+    EXPECT_EQ(rec.dialogy[1].navrh, "Záloha " + std::string(datum) + " katalog_Jiří.dtb");
+}
+
+// A contacts or users file of another version is never written over at close.
+TEST(StartAKonec, FilesOfAnotherVersionAreKeptAndReportedOnce) {
+    IsolatedHome home;
+    TempDir program;
+    Recorder rec;
+    const std::string users = home.dir().path() + "/home/.local/share/Velmora/Katalix 1/Users/";
+    const std::string uzivatel = users + "ktlx1_admin/";
+    fs::create_directories(uzivatel);
+    std::string kontakty = TNKontakty().ZapisDoDat();
+    kontakty[14] = 2; // a newer version
+    WriteFile(uzivatel + "ktlx1.kontakty.dat", kontakty);
+    const std::string uzivatele = std::string("\x0e\x00Tarq_UsersFile\x02\x00", 18) + "newer contents";
+    WriteFile(users + "ktlx1.users.dat", uzivatele);
+    {
+        Beh b(program.path());
+        b.g.SpustProgram();
+        ASSERT_EQ(rec.zpravy.size(), 2u);
+        EXPECT_EQ(rec.zpravy[0].TextUtf8(),
+                  "Soubor uživatelů \"" + users +
+                      "ktlx1.users.dat\" nelze přečíst: je poškozen nebo pochází z jiné verze programu.\nProgram "
+                      "nyní použije výchozí účet Admin a původní soubor při ukládání ponechá pod jménem \"" +
+                      users + "ktlx1.users.dat.poskozeny\".");
+        EXPECT_EQ(rec.zpravy[1].TextUtf8(), "Soubor kontaktů \"" + uzivatel +
+                                                "ktlx1.kontakty.dat\" je chybné verze.\nSoubor nelze otevřít v "
+                                                "této verzi programu.\nNyní bude vytvořena nová databáze kontaktů.");
+        EXPECT_EQ(rec.zpravy[1].TitulekUtf8(), "Kontakty nelze otevřít");
+        EXPECT_TRUE(b.g.CestaZNastaveni("SouborKontakty").empty());
+        b.kontakty.Pridej("Nový");
+        b.kontakty.Zmeneno = true;
+        // The never-saved catalogue and the unnamed address book: both asked, both answered No.
+        rec.setNextAnswer(seam::Odpoved::Ne);
+        rec.setNextAnswer(seam::Odpoved::Ne);
+        ASSERT_TRUE(b.g.FormCloseQuery());
+        EXPECT_EQ(rec.zpravy.back().TextUtf8(), "Kontakty nejsou uloženy.\nPřejete si soubor uložit?");
+        b.g.FormClose(HodnotyOkna{});
+    }
+    EXPECT_EQ(ReadFile(uzivatel + "ktlx1.kontakty.dat"), kontakty);
+    EXPECT_EQ(ReadFile(users + "ktlx1.users.dat.poskozeny"), uzivatele);
+    TNUzivatele znovu;
+    ASSERT_TRUE(znovu.NactiSoubor(users + "ktlx1.users.dat"));
+    EXPECT_EQ(znovu.JmenoAktualniho(), "admin");
+
+    // The next start reads the new users file silently and reports the contacts file again.
+    const size_t zprav = rec.zpravy.size();
+    Beh b(program.path());
+    b.g.SpustProgram();
+    ASSERT_EQ(rec.zpravy.size(), zprav + 1);
+    EXPECT_EQ(rec.zpravy.back().TitulekUtf8(), "Kontakty nelze otevřít");
+}
+
+// Portable mode on, a restart, off, close: every file follows the mode, also the catalogue.
+TEST(StartAKonec, PortableSwitchMovesTheCatalogueInBothDirections) {
+    IsolatedHome home;
+    TempDir program;
+    Recorder rec;
+    const std::string mistni = home.dir().path() + "/home/.local/share/Velmora/Katalix 1/Users/ktlx1_admin/";
+    const std::string prenosna = program.path() + "/Users/ktlx1_admin/";
+    const std::string jmeno = "ktlx1.katalix.dtb";
+    {
+        Beh b(program.path());
+        b.g.SpustProgram();
+        b.media.Zaznamy[0].Obaly.Pridej();
+        b.media.Zaznamy[0].Obaly[0].Soubor.Nastav("predni.jpg");
+        rec.setNextFileName(mistni + jmeno);
+        ASSERT_TRUE(b.g.UlozDatabaziPrikaz());
+        WriteFile(mistni + "obaly_" + jmeno + "/predni.jpg", "JPEG");
+        rec.setNextAnswer(seam::Odpoved::Ano);
+        b.g.mnuFlashDiskClick();
+        ASSERT_TRUE(b.g.RezimFlashDisku());
+        EXPECT_EQ(b.media.Soubor, prenosna + jmeno);
+        ASSERT_TRUE(b.g.FormCloseQuery());
+        b.g.FormClose(HodnotyOkna{});
+    }
+    ASSERT_TRUE(fs::exists(prenosna + jmeno));
+    EXPECT_EQ(ReadFile(prenosna + "obaly_" + jmeno + "/predni.jpg"), "JPEG");
+    fs::remove_all(mistni);
+    {
+        Beh b(program.path());
+        b.g.SpustProgram();
+        ASSERT_TRUE(b.g.RezimFlashDisku());
+        EXPECT_EQ(b.media.Soubor, prenosna + jmeno);
+        ASSERT_EQ(b.media.Zaznamy.Pocet(), 3);
+        const std::string naDisku = ReadFile(prenosna + jmeno);
+        b.g.mnuFlashDiskClick();
+        EXPECT_FALSE(b.g.RezimFlashDisku());
+        EXPECT_EQ(b.g.CestaZNastaveni("SouborMediaList"), mistni + jmeno);
+        EXPECT_EQ(b.media.Soubor, mistni + jmeno);
+        const size_t zprav = rec.zpravy.size();
+        ASSERT_TRUE(b.g.FormCloseQuery());
+        EXPECT_EQ(rec.zpravy.size(), zprav); // both have file names: saved without a question
+        b.g.FormClose(HodnotyOkna{});
+        EXPECT_EQ(ReadFile(prenosna + jmeno), naDisku); // the flash disk's copy is left alone
+    }
+    EXPECT_TRUE(fs::exists(mistni + jmeno));
+    EXPECT_TRUE(fs::exists(mistni + "ktlx1.kontakty.dat"));
+    EXPECT_EQ(ReadFile(mistni + "obaly_" + jmeno + "/predni.jpg"), "JPEG");
+    platforma::Registr r;
+    ASSERT_TRUE(r.Otevri("Software\\Velmora\\Katalix 1 [admin]", false));
+    EXPECT_EQ(r.CtiText("MediaListFile").value_or(""), mistni + jmeno);
+    r.Zavri();
+    // With the flash disk gone, the next start opens the local catalogue without a message.
+    fs::remove_all(program.path() + "/Users");
+    const size_t zprav = rec.zpravy.size();
+    Beh b(program.path());
+    b.g.SpustProgram();
+    EXPECT_EQ(b.media.Soubor, mistni + jmeno);
+    EXPECT_EQ(b.media.Zaznamy.Pocet(), 3);
+    EXPECT_EQ(rec.zpravy.size(), zprav);
 }

@@ -6,6 +6,7 @@
 #include "core/io/Kodovani.h"
 #include "core/setup/Ochrana.h"
 #include "core/setup/TNSetup.h"
+#include "support/Recorder.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +140,62 @@ TEST_F(SetupTest, PasswordsAreNeverStoredInClear) {
     TNSetup u;
     ASSERT_TRUE(u.NactiSoubor(soubor));
     EXPECT_TRUE(u.Text("Proxy_Pass").Prazdny());
+}
+
+TEST_F(SetupTest, UnusableKeyFileIsKeptAsideReplacedAndReportedOnce) {
+    const std::string klic = home.dir() / "config/ktlx1.key";
+    const struct {
+        const char* nazev;
+        std::string obsah; // empty with slozka: a folder of that name
+        mode_t mod;
+        bool slozka;
+    } pripady[] = {
+        {"cut short by a crash", std::string(11, 'k'), 0600, false},
+        {"empty", "", 0600, false},
+        {"longer than a key", std::string(33, 'k'), 0600, false},
+        {"readable by others", std::string(32, 'k'), 0644, false},
+        {"a folder", "", 0700, true},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        fs::remove_all(klic);
+        fs::remove_all(klic + ".poskozeny");
+        fs::create_directories(home.dir() / "config");
+        if (p.slozka) {
+            fs::create_directory(klic);
+        } else {
+            WriteFile(klic, p.obsah);
+            ::chmod(klic.c_str(), p.mod);
+        }
+        TNOchrana::Globalni().NastavKlicovySoubor(klic);
+        Recorder rec;
+        TNSetup s;
+        s.NastavText("Proxy_Pass", "tajne-heslo", TypText8);
+        ASSERT_TRUE(s.UlozSoubor(soubor));
+        ASSERT_TRUE(s.UlozSoubor(soubor));
+        // The remembered password is kept under a new key, never written empty.
+        TNSetup t;
+        ASSERT_TRUE(t.NactiSoubor(soubor));
+        EXPECT_EQ(t.Text("Proxy_Pass").View(), "tajne-heslo");
+        struct stat st{};
+        ASSERT_EQ(::stat(klic.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_size, 32);
+        if (p.slozka)
+            EXPECT_TRUE(fs::is_directory(klic + ".poskozeny"));
+        else
+            EXPECT_EQ(ReadFile(klic + ".poskozeny"), p.obsah);
+        ASSERT_EQ(rec.zpravy.size(), 1u); // once, though two saves needed the key
+        EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Soubor s klíčem k zapamatovaným heslům \"" + klic +
+                                                "\" nelze použít.\nByl ponechán pod jménem \"" + klic +
+                                                ".poskozeny\" a nahrazen novým.\nZapamatovaná hesla (databáze, "
+                                                "proxy, e-mail) je nutné zadat znovu.");
+        EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Zapamatovaná hesla");
+        EXPECT_EQ(rec.zpravy[0].ikona, seam::Ikona::Varovani);
+        // Nothing temporary is left beside the key.
+        EXPECT_EQ(std::distance(fs::directory_iterator(home.dir() / "config"), fs::directory_iterator()), 2);
+    }
 }
 
 TEST_F(SetupTest, OldPlainPasswordIsAcceptedThenProtected) {

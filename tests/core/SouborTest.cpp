@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,4 +75,98 @@ TEST(CteniSouboru, FoldersAndMissingFilesCannotBeOpened) {
     EXPECT_EQ(out, "keep");
     EXPECT_EQ(NactiCelySoubor(d / "big", out), VysledekCteni::Ok);
     EXPECT_EQ(out.size(), 100u);
+}
+
+TEST(AtomickyZapis, SymbolicLinksAreWrittenThroughAndStay) {
+    TempDir d;
+    fs::create_directories(d / "nas/katalogy");
+    fs::create_directories(d / "home");
+    WriteFile(d / "nas/katalogy/k.dtb", "stary");
+    ::chmod((d / "nas/katalogy/k.dtb").c_str(), 0640);
+    const struct {
+        const char* nazev;
+        std::string odkaz, cil; // link path, what it names (absolute or relative)
+        std::string skutecny;   // the file that must receive the data
+    } pripady[] = {
+        {"absolute", d / "home/k.dtb", d / "nas/katalogy/k.dtb", d / "nas/katalogy/k.dtb"},
+        {"relative", d / "home/r.dtb", "../nas/katalogy/k.dtb", d / "nas/katalogy/k.dtb"},
+        {"chain", d / "home/c.dtb", "r.dtb", d / "nas/katalogy/k.dtb"},
+        {"dangling", d / "home/n.dtb", d / "nas/katalogy/novy.dtb", d / "nas/katalogy/novy.dtb"},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        fs::create_symlink(p.cil, p.odkaz);
+        const std::string data = std::string("novy obsah ") + p.nazev;
+        ASSERT_EQ(ZapisAtomicky(p.odkaz, data), VysledekZapisu::Ok);
+        EXPECT_TRUE(fs::is_symlink(p.odkaz));
+        EXPECT_EQ(ReadFile(p.skutecny), data);
+        EXPECT_EQ(ReadFile(p.odkaz), data);
+        EXPECT_TRUE(LzeZapsat(p.odkaz));
+    }
+    struct stat st{};
+    ::stat((d / "nas/katalogy/k.dtb").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Nothing but the links was left in the link's folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(d / "home"), fs::directory_iterator()), 4);
+
+    fs::create_symlink(d / "home/smycka2", d / "home/smycka1");
+    fs::create_symlink(d / "home/smycka1", d / "home/smycka2");
+    EXPECT_EQ(ZapisAtomicky(d / "home/smycka1", "x"), VysledekZapisu::NelzeOtevrit);
+    EXPECT_TRUE(fs::is_symlink(d / "home/smycka1"));
+}
+
+TEST(AtomickyZapis, NewFileModeComesFromTheUmaskWhichNoWriteChanges) {
+    TempDir d;
+    const mode_t puvodni = ::umask(027);
+    ASSERT_EQ(ZapisAtomicky(d / "novy.dat", "x"), VysledekZapisu::Ok);
+    struct stat st{};
+    ::stat((d / "novy.dat").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // Another thread creating files while saves run must always get the process umask.
+    std::atomic<bool> konec{false};
+    std::thread ukladani([&] {
+        for (int i = 0; i < 3000 && !konec; ++i)
+            ZapisAtomicky(d / ("u" + std::to_string(i % 50) + ".dat"), "data");
+        konec = true;
+    });
+    int spatne = 0;
+    for (int i = 0; !konec; ++i) {
+        const std::string f = d / ("f" + std::to_string(i % 100));
+        ::unlink(f.c_str());
+        const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) continue;
+        struct stat s{};
+        ::fstat(fd, &s);
+        ::close(fd);
+        if ((s.st_mode & 0777) != 0640) ++spatne;
+    }
+    ukladani.join();
+    ::umask(puvodni);
+    EXPECT_EQ(spatne, 0);
+}
+
+TEST(AtomickyZapis, TemporaryFilesOfAKilledSaveAreRemovedByTheNextSave) {
+    TempDir d;
+    WriteFile(d / "k.dtb", "stary");
+    // A save killed in the middle: its temporary file stays, unlocked, with part of the data.
+    WriteFile(d / "k.dtb.ktxtmp-Ab3xYz", "polovina");
+    WriteFile(d / "jiny.dat.ktxtmp-000000", "taky");
+    // Files of other naming stay whatever they look like.
+    const char* cizi[] = {"k.dtb.backup", "k.dtb.ktxtmp-abc", "k.dtb.ktxtmp-abc-de", "poznamky.txt"};
+    for (const char* c : cizi)
+        WriteFile(d / c, "uzivatel");
+    // A live save holds its lock: its file is left alone.
+    WriteFile(d / "z.dtb.ktxtmp-zivy00", "zapisuje se");
+    const int zivy = ::open((d / "z.dtb.ktxtmp-zivy00").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(zivy, LOCK_EX), 0);
+
+    ASSERT_EQ(ZapisAtomicky(d / "k.dtb", "novy"), VysledekZapisu::Ok);
+    EXPECT_EQ(ReadFile(d / "k.dtb"), "novy");
+    EXPECT_FALSE(fs::exists(d / "k.dtb.ktxtmp-Ab3xYz"));
+    EXPECT_FALSE(fs::exists(d / "jiny.dat.ktxtmp-000000"));
+    EXPECT_TRUE(fs::exists(d / "z.dtb.ktxtmp-zivy00"));
+    for (const char* c : cizi)
+        EXPECT_EQ(ReadFile(d / c), "uzivatel") << c;
+    ::close(zivy);
 }

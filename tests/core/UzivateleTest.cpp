@@ -156,14 +156,60 @@ TEST(Uzivatele, DamagedFileGivesTheDefaultAccountAndIsKeptBeside) {
     }
 }
 
-TEST(Uzivatele, ForeignOrOtherVersionFileIsIgnoredNotDamaged) {
+TEST(Uzivatele, FileOfAnotherKindOrVersionIsNeverWrittenOver) {
+    std::string novejsi = SouborUzivatelu(0, {{"admin", "Admin", "", ""}, {"ota", "Ota", "", ""}});
+    novejsi[2 + 14] = 2; // version 2
+    const std::pair<const char*, std::string> pripady[] = {
+        {"newer version", novejsi},
+        {"header cut", novejsi.substr(0, 9)},
+        {"empty", ""},
+        {"another kind", "TarqContacts and more"},
+    };
+    for (const auto& [nazev, obsah] : pripady) {
+        SCOPED_TRACE(nazev);
+        TempDir d;
+        WriteFile(d / "u.dat", obsah);
+        TNUzivatele u;
+        EXPECT_FALSE(u.NactiSoubor(d / "u.dat"));
+        EXPECT_TRUE(u.Poskozeny());
+        u.ZajistiVychoziUcet();
+        ASSERT_TRUE(u.UlozSoubor(d / "u.dat"));
+        EXPECT_EQ(ReadFile(d / "u.dat.poskozeny"), obsah);
+        TNUzivatele znovu;
+        EXPECT_TRUE(znovu.NactiSoubor(d / "u.dat"));
+        EXPECT_EQ(znovu.JmenoAktualniho(), "admin");
+    }
+    // A missing file is no damage.
     TempDir d;
-    std::string jina = SouborUzivatelu(0, {{"admin", "Admin", "", ""}});
-    jina[2 + 14] = 2; // version 2
-    WriteFile(d / "u.dat", jina);
     TNUzivatele u;
-    EXPECT_FALSE(u.NactiSoubor(d / "u.dat"));
+    EXPECT_FALSE(u.NactiSoubor(d / "neni.dat"));
     EXPECT_FALSE(u.Poskozeny());
+}
+
+TEST(Uzivatele, PasswordThatCannotBeHashedIsNeverStoredEmpty) {
+    TNUzivatele u;
+    u.ZajistiVychoziUcet();
+    heslo::testhook::SelhatHashovani(true);
+    EXPECT_EQ(u.PridejUzivatele("karel", "Karel", "tajne", "", false, true), -1);
+    EXPECT_EQ(u.Pocet(), 1);
+    EXPECT_EQ(u.PridejUzivatele("bez", "Bez hesla", "", "", false, true), 1); // no password needs no hash
+
+    // An old clear password is kept as it is until it can be replaced by a verifier.
+    TempDir d;
+    WriteFile(d / "u.dat", SouborUzivatelu(0, {{"admin", "Admin", "stare", ""}}));
+    TNUzivatele s;
+    ASSERT_TRUE(s.NactiSoubor(d / "u.dat"));
+    const std::string puvodni = ReadFile(d / "u.dat");
+    EXPECT_FALSE(s.UlozSoubor(d / "u.dat"));
+    EXPECT_EQ(ReadFile(d / "u.dat"), puvodni);
+    heslo::testhook::SelhatHashovani(false);
+    EXPECT_TRUE(s.OverHesloUzivatele(0, "stare"));
+    ASSERT_TRUE(s.UlozSoubor(d / "u.dat"));
+    TNUzivatele t;
+    ASSERT_TRUE(t.NactiSoubor(d / "u.dat"));
+    EXPECT_TRUE(heslo::JeOverovac(t[0].Heslo.View()));
+    EXPECT_TRUE(t.OverHesloUzivatele(0, "stare"));
+    EXPECT_FALSE(t.OverHesloUzivatele(0, ""));
 }
 
 TEST(Uzivatele, InterruptedWriteLeavesThePreviousFile) {

@@ -58,3 +58,22 @@ TEST_F(OknoTest, KonecWithCancelStays) {
     EXPECT_TRUE(okno->isVisible());
     EXPECT_TRUE(Databaze().Upraveno);
 }
+
+TEST_F(OknoTest, WindowPositionAndSizeComeBackUnchangedAtTheNextStart) {
+    Otevri();
+    okno->move(150, 120);
+    okno->resize(820, 610);
+    QApplication::processEvents();
+    const QPoint pozice = okno->pos();
+    const QRect geometrie = okno->geometry();
+    // Three starts in a row: the window must not drift by its frame each time.
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        okno->UlozHodnotyNastaveni();
+        okno.reset();
+        Otevri();
+        QApplication::processEvents();
+        EXPECT_EQ(okno->pos(), pozice);
+        EXPECT_EQ(okno->geometry(), geometrie);
+    }
+}

@@ -810,8 +810,10 @@ HodnotyOkna TfrmMain::Hodnoty() const {
     HodnotyOkna h;
     h.maximalizovano = isMaximized();
     const QRect g = isMaximized() ? normalGeometry() : geometry();
-    h.x = g.x();
-    h.y = g.y();
+    // The frame's position, which move() places at start; the size is the client's, as resize() sets.
+    const QPoint ramec = pos() - geometry().topLeft();
+    h.x = g.x() + ramec.x();
+    h.y = g.y() + ramec.y();
     h.sirka = g.width();
     h.vyska = g.height();
     h.vyskaNahledu = vyskaNahledu_;

@@ -469,6 +469,8 @@ void TfrmMain::DuplikovatZaznam() {
     }
     std::string slozka;
     {
+        // The whole copy is made under the record lock: a search never sees it half-made.
+        auto zamek = db.ZamkniZaznamy();
         seam::BusyCursor kurzor;
         const int typ = db.Zaznamy[j].Typ;
         const int novy = db.Pridej(typ);
