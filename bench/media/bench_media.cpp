@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,13 +81,23 @@ double Sekund(Hodiny::time_point od) {
     return std::chrono::duration<double>(Hodiny::now() - od).count();
 }
 
+double CpuSekund() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Each iteration times the floor and then the operation, so that both see the same load; the
-// reported time is the operation's, the counters give the floor and the ratio of the sums.
+// reported time is the operation's, the counters give the floor and the ratio of the sums, in
+// wall time and in this thread's processor time (which other processes on the machine barely move).
 struct SPodlahou {
-    double operace = 0, podlaha = 0;
+    double operace = 0, podlaha = 0, cpuOperace = 0, cpuPodlaha = 0;
     void Vysledek(benchmark::State& st) const {
         st.counters["floor_ms"] = benchmark::Counter(podlaha * 1e3, benchmark::Counter::kAvgIterations);
         st.counters["ratio"] = podlaha > 0 ? operace / podlaha : 0;
+        st.counters["cpu_ms"] = benchmark::Counter(cpuOperace * 1e3, benchmark::Counter::kAvgIterations);
+        st.counters["cpu_floor_ms"] = benchmark::Counter(cpuPodlaha * 1e3, benchmark::Counter::kAvgIterations);
+        st.counters["cpu_ratio"] = cpuPodlaha > 0 ? cpuOperace / cpuPodlaha : 0;
         st.counters["load1"] = LoadAverage();
         st.counters["file_MB"] = double(std::filesystem::file_size(Soubor())) / 1e6;
     }
@@ -98,17 +109,21 @@ void BM_Otevri(benchmark::State& st) {
     SPodlahou m;
     for (auto _ : st) {
         auto t = Hodiny::now();
+        double c = CpuSekund();
         std::string bajty;
         if (NactiCelySoubor(f, bajty) != VysledekCteni::Ok) st.SkipWithError("read failed");
         benchmark::DoNotOptimize(bajty.data());
         m.podlaha += Sekund(t);
+        m.cpuPodlaha += CpuSekund() - c;
         bajty = std::string();
 
         t = Hodiny::now();
+        c = CpuSekund();
         auto k = std::make_unique<TNMediaList>();
         if (k->NactiSoubor(f, "") != VysledekOtevreni::Ok) st.SkipWithError("open failed");
         benchmark::DoNotOptimize(k->Zaznamy.Pocet());
         const double s = Sekund(t);
+        m.cpuOperace += CpuSekund() - c;
         m.operace += s;
         st.SetIterationTime(s);
         k.reset(); // closing the catalogue is not part of opening it
@@ -140,12 +155,16 @@ void BM_Uloz(benchmark::State& st) {
     SPodlahou m;
     for (auto _ : st) {
         auto t = Hodiny::now();
+        double c = CpuSekund();
         if (!ZapisPodlahu(bajty, podlaha)) st.SkipWithError("plain write failed");
         m.podlaha += Sekund(t);
+        m.cpuPodlaha += CpuSekund() - c;
 
         t = Hodiny::now();
+        c = CpuSekund();
         if (!k.UlozSoubor(cesta)) st.SkipWithError("save failed");
         const double s = Sekund(t);
+        m.cpuOperace += CpuSekund() - c;
         m.operace += s;
         st.SetIterationTime(s);
     }

@@ -54,16 +54,19 @@ struct Prostredi {
     }
 };
 
+// Made on first use and dropped before the application object goes.
+std::unique_ptr<Prostredi> g_prostredi;
+
 Prostredi& P() {
-    static Prostredi p;
-    return p;
+    if (!g_prostredi) g_prostredi = std::make_unique<Prostredi>();
+    return *g_prostredi;
 }
 
 double Sekund(std::chrono::steady_clock::time_point od) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - od).count();
 }
 
-// Argument: the visible column clicked (0 = the first). Each click turns the order over; the
+// Argument: the visible column clicked (0 = the first; in view 1 the second is a picture). Each click turns the order over; the
 // sort alone is timed first for the same column and direction the click then gives.
 void BM_KlikNaHlavicku(benchmark::State& state) {
     Prostredi& p = P();
@@ -107,7 +110,7 @@ void BM_KlikNaHlavicku(benchmark::State& state) {
     }
     state.counters["load1"] = l;
 }
-BENCHMARK(BM_KlikNaHlavicku)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KlikNaHlavicku)->Arg(0)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -119,5 +122,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_prostredi.reset();
     return 0;
 }
