@@ -122,7 +122,8 @@ void GenerujKatalog(TNMediaList& k, int32_t zaznamu, uint32_t seed) {
             r.Video->Kamera.Nastav(jmeno());
             r.Video->Hudba.Nastav(jmeno());
             r.Video->Regiony = {2};
-            for (int p = 0; p < 4; ++p) {
+            const int hercu = cislo(2, 6);
+            for (int p = 0; p < hercu; ++p) {
                 auto& po = r.Video->Postavy[r.Video->Postavy.Pridej()];
                 po.Herec.Nastav(jmeno());
                 po.Postava.Nastav(z(s.jmena));

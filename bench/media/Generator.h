@@ -1,6 +1,6 @@
 #pragma once
 // Realistic catalogues for benchmarks: all three types, Czech titles and names, descriptions of a
-// few hundred bytes, media with tracks, casts, chapters and some loans. Deterministic per seed.
+// few hundred bytes, media with tracks, casts of 2-6, chapters and some loans. Deterministic per seed.
 
 #include <cstdint>
 

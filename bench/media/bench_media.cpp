@@ -1,8 +1,13 @@
-// The 100,000-record catalogue: open, save, rebuild + sort of a tab by every sortable column in
-// both directions, a search over all fields, and the documented adjacent-swap sort on 10,000
-// records as the reference. Run: build-bench/bench/bench_media
+// A 100,000-record catalogue: open and save, each beside its floor measured in the same iteration
+// (reading the file's bytes; writing the same bytes with fsync and rename), rebuild + sort of a tab
+// by every sortable column in both directions, a search over all fields, memory, and the documented
+// adjacent-swap sort on 10,000 records as the reference.
+// Run: build-bench/bench/bench_media [--catalogue FILE]    (a generated catalogue without it)
+//      build-bench/bench/bench_media --generate FILE        (writes the generated catalogue and ends)
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "bench/media/Generator.h"
+#include "core/io/Soubor.h"
 #include "core/media/TNFiltr.h"
 #include "core/media/TNMediaList.h"
 #include "core/text/Kolace.h"
@@ -20,6 +29,8 @@
 namespace {
 
 constexpr int32_t kZaznamu = 100000;
+
+std::string g_katalog; // --catalogue: the file measured instead of the generated one
 
 const std::string& Slozka() {
     static const std::string s = [] {
@@ -33,7 +44,14 @@ const std::string& Slozka() {
 TNMediaList& Katalog() {
     static TNMediaList* k = [] {
         auto* x = new TNMediaList;
-        GenerujKatalog(*x, kZaznamu);
+        if (!g_katalog.empty()) {
+            if (x->NactiSoubor(g_katalog, "") != VysledekOtevreni::Ok) {
+                std::fprintf(stderr, "cannot open %s\n", g_katalog.c_str());
+                std::exit(1);
+            }
+        } else {
+            GenerujKatalog(*x, kZaznamu);
+        }
         return x;
     }();
     return *k;
@@ -41,6 +59,7 @@ TNMediaList& Katalog() {
 
 const std::string& Soubor() {
     static const std::string f = [] {
+        if (!g_katalog.empty()) return g_katalog;
         const std::string cesta = Slozka() + "katalog.dtb";
         if (!Katalog().UlozSoubor(cesta)) std::abort();
         return cesta;
@@ -48,24 +67,108 @@ const std::string& Soubor() {
     return f;
 }
 
+double LoadAverage() {
+    double l = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &l) != 1) l = -1;
+        std::fclose(f);
+    }
+    return l;
+}
+
+using Hodiny = std::chrono::steady_clock;
+double Sekund(Hodiny::time_point od) {
+    return std::chrono::duration<double>(Hodiny::now() - od).count();
+}
+
+double CpuSekund() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Each iteration times the floor and then the operation, so that both see the same load; the
+// reported time is the operation's, the counters give the floor and the ratio of the sums, in
+// wall time and in this thread's processor time (which other processes on the machine barely move).
+struct SPodlahou {
+    double operace = 0, podlaha = 0, cpuOperace = 0, cpuPodlaha = 0;
+    void Vysledek(benchmark::State& st) const {
+        st.counters["floor_ms"] = benchmark::Counter(podlaha * 1e3, benchmark::Counter::kAvgIterations);
+        st.counters["ratio"] = podlaha > 0 ? operace / podlaha : 0;
+        st.counters["cpu_ms"] = benchmark::Counter(cpuOperace * 1e3, benchmark::Counter::kAvgIterations);
+        st.counters["cpu_floor_ms"] = benchmark::Counter(cpuPodlaha * 1e3, benchmark::Counter::kAvgIterations);
+        st.counters["cpu_ratio"] = cpuPodlaha > 0 ? cpuOperace / cpuPodlaha : 0;
+        st.counters["load1"] = LoadAverage();
+        st.counters["file_MB"] = double(std::filesystem::file_size(Soubor())) / 1e6;
+    }
+};
+
+// Floor of opening: the file's bytes read into memory (the cache is warm after the first round).
 void BM_Otevri(benchmark::State& st) {
     const std::string& f = Soubor();
+    SPodlahou m;
     for (auto _ : st) {
+        auto t = Hodiny::now();
+        double c = CpuSekund();
+        std::string bajty;
+        if (NactiCelySoubor(f, bajty) != VysledekCteni::Ok) st.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bajty.data());
+        m.podlaha += Sekund(t);
+        m.cpuPodlaha += CpuSekund() - c;
+        bajty = std::string();
+
+        t = Hodiny::now();
+        c = CpuSekund();
         auto k = std::make_unique<TNMediaList>();
         if (k->NactiSoubor(f, "") != VysledekOtevreni::Ok) st.SkipWithError("open failed");
         benchmark::DoNotOptimize(k->Zaznamy.Pocet());
-        st.PauseTiming(); // closing the catalogue is not part of opening it
-        k.reset();
-        st.ResumeTiming();
+        const double s = Sekund(t);
+        m.cpuOperace += CpuSekund() - c;
+        m.operace += s;
+        st.SetIterationTime(s);
+        k.reset(); // closing the catalogue is not part of opening it
     }
-    st.counters["file_MB"] = double(std::filesystem::file_size(f)) / 1e6;
+    m.Vysledek(st);
+}
+
+// Floor of saving: the same bytes written to a new file, synced and renamed over the target.
+bool ZapisPodlahu(const std::string& bajty, const std::string& cil) {
+    const std::string docasny = cil + ".tmp";
+    const int fd = ::open(docasny.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < bajty.size();) {
+        const ssize_t n = ::write(fd, bajty.data() + i, std::min(bajty.size() - i, size_t(1) << 20));
+        ok = n > 0;
+        i += ok ? size_t(n) : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && ::rename(docasny.c_str(), cil.c_str()) == 0;
 }
 
 void BM_Uloz(benchmark::State& st) {
     TNMediaList& k = Katalog();
-    const std::string cesta = Slozka() + "ulozeny.dtb";
-    for (auto _ : st)
+    std::string bajty;
+    if (NactiCelySoubor(Soubor(), bajty) != VysledekCteni::Ok) st.SkipWithError("read failed");
+    const std::string cesta = Slozka() + "ulozeny.dtb", podlaha = Slozka() + "podlaha.dtb";
+    SPodlahou m;
+    for (auto _ : st) {
+        auto t = Hodiny::now();
+        double c = CpuSekund();
+        if (!ZapisPodlahu(bajty, podlaha)) st.SkipWithError("plain write failed");
+        m.podlaha += Sekund(t);
+        m.cpuPodlaha += CpuSekund() - c;
+
+        t = Hodiny::now();
+        c = CpuSekund();
         if (!k.UlozSoubor(cesta)) st.SkipWithError("save failed");
+        const double s = Sekund(t);
+        m.cpuOperace += CpuSekund() - c;
+        m.operace += s;
+        st.SetIterationTime(s);
+    }
+    m.Vysledek(st);
 }
 
 const char* const kKlice[] = {"slID",          "slTyp",           "slKod",
@@ -153,26 +256,36 @@ long PametKb(const char* pole) {
     return 0;
 }
 
-// Peak memory of a fresh process that only opens the catalogue.
-void BM_PametOtevrenehoKatalogu(benchmark::State& st) {
-    std::string prikaz = "'"; // built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ here
-    prikaz.append(std::filesystem::read_symlink("/proc/self/exe").string()).append("' --zmer-pamet '");
-    prikaz.append(Soubor()).append("'");
-    long spicka = 0, nacteno = 0;
-    for (auto _ : st) {
+// Memory of fresh processes: one that only opens the catalogue (its peak and what the loaded
+// catalogue holds), and one that opens it and saves it (what the save adds to the peak).
+void BM_Pamet(benchmark::State& st) {
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    auto spust = [&](const char* volba, long& a, long& b) {
+        std::string prikaz = "'"; // built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ here
+        prikaz.append(exe).append("' ").append(volba).append(" '").append(Soubor()).append("' '");
+        prikaz.append(Slozka()).append("pamet.dtb'");
         FILE* p = popen(prikaz.c_str(), "r");
-        if (!p || std::fscanf(p, "%ld %ld", &spicka, &nacteno) != 2) st.SkipWithError("measuring failed");
+        const bool ok = p && std::fscanf(p, "%ld %ld", &a, &b) == 2;
         if (p) pclose(p);
-    }
-    st.counters["peak_MB"] = double(spicka) / 1024.0;
-    st.counters["loaded_MB"] = double(nacteno) / 1024.0;
+        return ok;
+    };
+    long spicka = 0, nacteno = 0, predUlozenim = 0, pridano = 0;
+    for (auto _ : st)
+        if (!spust("--zmer-pamet", spicka, nacteno) || !spust("--zmer-ulozeni", predUlozenim, pridano))
+            st.SkipWithError("measuring failed");
+    const double soubor = double(std::filesystem::file_size(Soubor())) / 1048576.0;
+    st.counters["file_MiB"] = soubor;
+    st.counters["open_peak_MiB"] = double(spicka) / 1024.0;
+    st.counters["loaded_MiB"] = double(nacteno) / 1024.0;
+    st.counters["loaded_per_file"] = double(nacteno) / 1024.0 / soubor;
+    st.counters["save_adds_MiB"] = double(pridano) / 1024.0;
 }
 
 } // namespace
 
-BENCHMARK(BM_PametOtevrenehoKatalogu)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Otevri)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Uloz)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Pamet)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Otevri)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(BM_Uloz)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 BENCHMARK(BM_PrestavASerad)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kKlice)) - 1, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond);
@@ -182,16 +295,48 @@ BENCHMARK(BM_BublinaReference10000)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char** argv) {
     TNKolace::Globalni().Nacti(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat");
-    if (argc == 3 && std::strcmp(argv[1], "--zmer-pamet") == 0) {
+    // Helpers run in a fresh process: FILE [OUT]; each prints two figures in KiB.
+    if (argc == 4 && std::strcmp(argv[1], "--zmer-pamet") == 0) {
         const long pred = PametKb("VmRSS:");
         TNMediaList k;
         if (k.NactiSoubor(argv[2], "") != VysledekOtevreni::Ok) return 1;
         std::printf("%ld %ld\n", PametKb("VmHWM:"), PametKb("VmRSS:") - pred);
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--zmer-ulozeni") == 0) {
+        TNMediaList k;
+        if (k.NactiSoubor(argv[2], "") != VysledekOtevreni::Ok) return 1;
+        // Resets the peak to the present size, so that the peak after the save is the save's own.
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        const long pred = PametKb("VmRSS:");
+        if (!k.UlozSoubor(argv[3])) return 1;
+        std::printf("%ld %ld\n", pred, PametKb("VmHWM:") - pred);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+        TNMediaList k;
+        GenerujKatalog(k, kZaznamu);
+        return k.UlozSoubor(argv[2]) ? 0 : 1;
+    }
+    std::vector<char*> zbytek;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc)
+            g_katalog = argv[++i];
+        else
+            zbytek.push_back(argv[i]);
+    }
+    int n = int(zbytek.size());
+    benchmark::Initialize(&n, zbytek.data());
+    char z[32];
+    std::snprintf(z, sizeof z, "%.2f", LoadAverage());
+    benchmark::AddCustomContext("load_average_at_start", z);
+    benchmark::AddCustomContext("catalogue", g_katalog.empty() ? "generated" : g_katalog);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("load average at the end: %.2f\n", LoadAverage());
     std::error_code ec;
     std::filesystem::remove_all(Slozka(), ec);
     return 0;

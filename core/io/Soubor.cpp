@@ -25,9 +25,7 @@ std::string Slozka(const std::string& cesta) {
 }
 
 bool ZapisVse(int fd, std::string_view data) {
-    size_t limit = data.size();
-    const int64_t selhat = g_selhatPo.load();
-    if (selhat >= 0 && uint64_t(selhat) < limit) limit = size_t(selhat);
+    const size_t limit = data.size();
     size_t hotovo = 0;
     while (hotovo < limit) {
         // Pieces of at most 1 MiB: a large save is many writes, not one the kernel may cut short.
@@ -38,7 +36,7 @@ bool ZapisVse(int fd, std::string_view data) {
         }
         hotovo += size_t(n);
     }
-    return limit == data.size();
+    return true;
 }
 
 // Opens a regular file for reading and checks its size; a folder or device is not a file.
@@ -57,13 +55,11 @@ VysledekCteni OtevriKCteni(const std::string& cesta, uint64_t maxVelikost, int& 
 }
 } // namespace
 
-void testhook::SelhatPoBajtech(std::optional<uint64_t> n) {
-    g_selhatPo = n ? int64_t(*n) : -1;
-}
+void testhook::SelhatPoBajtech(std::optional<uint64_t> n) { g_selhatPo = n ? int64_t(*n) : -1; }
 
 VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out, uint64_t maxVelikost) {
     int fd = -1;
-    struct stat st {};
+    struct stat st{};
     if (const auto v = OtevriKCteni(cesta, maxVelikost, fd, st); v != VysledekCteni::Ok) return v;
     std::string data;
     data.reserve(size_t(st.st_size));
@@ -93,7 +89,7 @@ namespace {
 std::string KonecnyCil(const std::string& cesta) {
     std::string c = cesta;
     for (int i = 0; i < 40; ++i) {
-        struct stat st {};
+        struct stat st{};
         if (::lstat(c.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return c;
         std::string cil(size_t(PATH_MAX) + 1, '\0');
         const ssize_t n = ::readlink(c.c_str(), cil.data(), cil.size());
@@ -106,14 +102,13 @@ std::string KonecnyCil(const std::string& cesta) {
 
 bool LzeZapsatPrimo(const std::string& cesta) {
     if (cesta.empty()) return false;
-    struct stat st {};
+    struct stat st{};
     if (::stat(cesta.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || ::access(cesta.c_str(), W_OK) != 0) return false;
     }
     const std::string slozka = Slozka(cesta);
-    struct stat sd {};
-    return ::stat(slozka.c_str(), &sd) == 0 && S_ISDIR(sd.st_mode) &&
-           ::access(slozka.c_str(), W_OK | X_OK) == 0;
+    struct stat sd{};
+    return ::stat(slozka.c_str(), &sd) == 0 && S_ISDIR(sd.st_mode) && ::access(slozka.c_str(), W_OK | X_OK) == 0;
 }
 
 // Temporary files are named "<file>.ktxtmp-" and six letters or digits, so that a later save
@@ -144,8 +139,7 @@ void SmazOpusteneDocasne(const std::string& slozka) {
         const std::string cesta = slozka + "/" + e->d_name;
         const int fd = ::open(cesta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat st {
-        }, sl{};
+        struct stat st{}, sl{};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             ::lstat(cesta.c_str(), &sl) == 0 && sl.st_dev == st.st_dev && sl.st_ino == st.st_ino &&
             (st.st_size > 0 || ted - st.st_mtime > 10))
@@ -174,31 +168,74 @@ int VytvorDocasny(const std::string& cil, mode_t mod, std::string& jmeno) {
 }
 } // namespace
 
-bool LzeZapsat(const std::string& cesta) {
-    return LzeZapsatPrimo(KonecnyCil(cesta));
+bool LzeZapsat(const std::string& cesta) { return LzeZapsatPrimo(KonecnyCil(cesta)); }
+
+VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data) {
+    AtomickyZapis z;
+    if (const auto v = z.Otevri(cesta); v != VysledekZapisu::Ok) return v;
+    if (!z.Zapis(data)) return VysledekZapisu::ChybaZapisu;
+    return z.Dokonci();
 }
 
-VysledekZapisu ZapisAtomicky(const std::string& puvodni, std::string_view data) {
-    const std::string cesta = KonecnyCil(puvodni);
-    if (!LzeZapsatPrimo(cesta)) return VysledekZapisu::NelzeOtevrit;
-    const std::string slozka = Slozka(cesta);
-    SmazOpusteneDocasne(slozka);
+AtomickyZapis::~AtomickyZapis() { Zahod(); }
+
+void AtomickyZapis::Zahod() {
+    if (fd_ < 0) return;
+    ::unlink(docasny_.c_str()); // while the lock is held, so no cleaner races with it
+    ::close(fd_);
+    fd_ = -1;
+}
+
+VysledekZapisu AtomickyZapis::Otevri(const std::string& puvodni) {
+    Zahod();
+    chyba_ = false;
+    zapsano_ = odeslano_ = 0;
+    cil_ = KonecnyCil(puvodni);
+    if (!LzeZapsatPrimo(cil_)) return VysledekZapisu::NelzeOtevrit;
+    SmazOpusteneDocasne(Slozka(cil_));
 
     // An existing target keeps its permissions (set on the descriptor); a new one gets what the
     // umask gives, applied by the kernel when the file is created.
-    struct stat st {};
-    const bool existuje = ::stat(cesta.c_str(), &st) == 0;
-    std::string docasny;
-    const int fd = VytvorDocasny(cesta, existuje ? 0600 : 0666, docasny);
-    if (fd < 0) return VysledekZapisu::NelzeOtevrit;
+    struct stat st{};
+    existuje_ = ::stat(cil_.c_str(), &st) == 0;
+    rezim_ = unsigned(st.st_mode & 07777);
+    fd_ = VytvorDocasny(cil_, existuje_ ? 0600 : 0666, docasny_);
+    return fd_ < 0 ? VysledekZapisu::NelzeOtevrit : VysledekZapisu::Ok;
+}
 
-    bool ok = ZapisVse(fd, data) && (!existuje || ::fchmod(fd, st.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+bool AtomickyZapis::Zapis(std::string_view data) {
+    if (fd_ < 0 || chyba_) return false;
+    // The test hook counts the bytes of the whole file, however they are cut into pieces.
+    const int64_t selhat = g_selhatPo.load();
+    size_t limit = data.size();
+    if (selhat >= 0 && uint64_t(selhat) < zapsano_ + limit)
+        limit = size_t(std::max<int64_t>(0, selhat - int64_t(zapsano_)));
+    const bool ok = ZapisVse(fd_, data.substr(0, limit)) && limit == data.size();
+    zapsano_ += limit;
+    if (!ok) {
+        chyba_ = true;
+        return false;
+    }
+    // Start the write-back of what is written while the rest is still being made, so that the
+    // final sync has little left to wait for.
+    constexpr uint64_t kDavka = uint64_t(8) << 20;
+    if (zapsano_ - odeslano_ >= kDavka) {
+        ::sync_file_range(fd_, off64_t(odeslano_), off64_t(zapsano_ - odeslano_), SYNC_FILE_RANGE_WRITE);
+        odeslano_ = zapsano_;
+    }
+    return true;
+}
+
+VysledekZapisu AtomickyZapis::Dokonci() {
+    if (fd_ < 0) return VysledekZapisu::ChybaZapisu;
+    bool ok = !chyba_ && (!existuje_ || ::fchmod(fd_, mode_t(rezim_)) == 0) && ::fsync(fd_) == 0;
     // The rename happens while the lock is held, so no cleaner takes a live temporary file.
-    ok = ok && ::rename(docasny.c_str(), cesta.c_str()) == 0;
-    if (!ok) ::unlink(docasny.c_str());
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(docasny_.c_str(), cil_.c_str()) == 0;
+    if (!ok) ::unlink(docasny_.c_str());
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
     if (!ok) return VysledekZapisu::ChybaZapisu;
-    const int dfd = ::open(slozka.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(Slozka(cil_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -215,13 +252,13 @@ VysledekCteni ObrazSouboru::Nacti(const std::string& cesta, uint64_t maxVelikost
     p_ = nullptr;
     n_ = mapa_ = uvolneno_ = 0;
     int fd = -1;
-    struct stat st {};
+    struct stat st{};
     if (const auto v = OtevriKCteni(cesta, maxVelikost, fd, st); v != VysledekCteni::Ok) return v;
     const size_t velikost = size_t(st.st_size);
     if (velikost > 0) {
         // Anonymous memory: pages given back read as zeros, never as a fault.
-        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1,
+                         0);
         if (m == MAP_FAILED) {
             ::close(fd);
             return VysledekCteni::PrilisVelky;

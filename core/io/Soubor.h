@@ -39,6 +39,32 @@ class ObrazSouboru {
 // that a killed save left in that folder are removed first.
 VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data);
 
+// The same atomic replace for data written piece by piece as it is made, so that a large file
+// never has to be whole in memory: Otevri does every check and creates the temporary file,
+// Zapis appends, Dokonci syncs and renames. Dropped before Dokonci (or after a failure), it
+// removes the temporary file and the target stays as it was.
+class AtomickyZapis {
+  public:
+    AtomickyZapis() = default;
+    ~AtomickyZapis();
+    AtomickyZapis(const AtomickyZapis&) = delete;
+    AtomickyZapis& operator=(const AtomickyZapis&) = delete;
+
+    VysledekZapisu Otevri(const std::string& cesta);
+    bool Zapis(std::string_view data);
+    VysledekZapisu Dokonci();
+    uint64_t Zapsano() const { return zapsano_; }
+
+  private:
+    void Zahod();
+
+    std::string cil_, docasny_;
+    int fd_ = -1;
+    bool existuje_ = false, chyba_ = false;
+    unsigned rezim_ = 0;
+    uint64_t zapsano_ = 0, odeslano_ = 0;
+};
+
 // Whether the file could be replaced by ZapisAtomicky (nothing is written).
 bool LzeZapsat(const std::string& cesta);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "core/io/Soubor.h"
@@ -263,9 +264,12 @@ VysledekOtevreni TNMediaList::NactiSoubor(const std::string& cesta, std::string_
 }
 
 namespace {
-std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNString& heslo, size_t odhad) {
-    ByteWriter w;
-    w.Rezervuj(std::max(odhad + odhad / 8, size_t(k.Zaznamy.Pocet()) * 512 + 65536));
+// Encodes the catalogue. With odtok the bytes are handed on in pieces of about kKus as the records
+// are encoded, so the whole file is never in memory; without it w ends holding the whole file.
+constexpr size_t kKus = size_t(1) << 20;
+
+bool ZapisS(const TNMediaList& k, ByteWriter& w, const TNDatumCas& ulozeno, const TNString& heslo,
+            const std::function<bool(std::string_view)>& odtok) {
     w.Hlavicka(TNMediaList::kMagic, TNMediaList::kVerze, kIdAplikace);
     ZapisVlastnostiS(k, w, ulozeno, heslo);
     k.Pujcky.Zapis(w);
@@ -274,14 +278,24 @@ std::string ZapisS(const TNMediaList& k, const TNDatumCas& ulozeno, const TNStri
           static_cast<const TNCiselnik*>(&k.Regiony), static_cast<const TNCiselnik*>(&k.Zvuky),
           static_cast<const TNCiselnik*>(&k.Titulky)})
         c->Zapis(w);
-    for (const auto& z : k.Zaznamy)
+    for (const auto& z : k.Zaznamy) {
         z->Zapis(w, 2);
-    return w.Vezmi();
+        if (odtok && w.Velikost() >= kKus) {
+            if (!odtok(w.Data())) return false;
+            (void)w.Vezmi(); // freed and taken again at once: the allocator hands back the same block
+            w.Rezervuj(2 * kKus);
+        }
+    }
+    if (odtok && w.Velikost() > 0 && !odtok(w.Data())) return false;
+    return true;
 }
 } // namespace
 
 std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const {
-    return ZapisS(*this, ulozeno, Heslo, velikostSouboru_);
+    ByteWriter w;
+    w.Rezervuj(std::max(velikostSouboru_ + velikostSouboru_ / 8, size_t(Zaznamy.Pocet()) * 512 + 65536));
+    ZapisS(*this, w, ulozeno, Heslo, {});
+    return w.Vezmi();
 }
 
 bool TNMediaList::UlozSoubor(const std::string& cesta) {
@@ -295,14 +309,19 @@ bool TNMediaList::UlozSoubor(const std::string& cesta) {
     }
     TNDatumCas ted;
     ted.NastavTed();
-    std::string data;
+    AtomickyZapis soubor;
+    if (soubor.Otevri(cesta) != VysledekZapisu::Ok) return false;
     try {
-        data = ZapisS(*this, ted, heslo, velikostSouboru_);
+        // Room for one piece and the largest record that may follow it.
+        ByteWriter w;
+        w.Rezervuj(2 * kKus);
+        if (!ZapisS(*this, w, ted, heslo, [&](std::string_view kus) { return soubor.Zapis(kus); }))
+            return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (ZapisAtomicky(cesta, data) != VysledekZapisu::Ok) return false;
-    velikostSouboru_ = data.size();
+    if (soubor.Dokonci() != VysledekZapisu::Ok) return false;
+    velikostSouboru_ = size_t(soubor.Zapsano());
     Pujcky.VerzeSekce = TNMediaPujcky::kVerze;
     Ulozeno = ted;
     Heslo = heslo;

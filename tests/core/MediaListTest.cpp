@@ -510,3 +510,32 @@ TEST(MediaList, SampleRecords) {
     EXPECT_FALSE(b.EAN.Prazdny());
     EXPECT_EQ(b.Id, 3);
 }
+
+// A catalogue of several megabytes is written in pieces as it is encoded: the file holds the same
+// bytes as the whole image, and a failure after some pieces reached the disk keeps the old file.
+TEST(MediaList, LargeSaveWritesTheImageInPieces) {
+    NactiKolaci();
+    TempDir d;
+    TNMediaList k;
+    for (int i = 0; i < 9000; ++i) {
+        TNMediaItem& z = k.Zaznamy[k.Pridej(1 + i % 3)];
+        z.Nazev.Nastav("Zaznam " + std::to_string(i));
+        z.Popis.Nastav(std::string(size_t(300 + i % 400), char('a' + i % 26)));
+    }
+    ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
+    const std::string prvni = ReadFile(d / "k.dtb");
+    ASSERT_GT(prvni.size(), size_t(4) << 20);
+    EXPECT_EQ(k.ZapisData(k.Ulozeno), prvni);
+    TNMediaList b;
+    ASSERT_EQ(b.NactiSoubor(d / "k.dtb", ""), VysledekOtevreni::Ok);
+    EXPECT_EQ(b.ZapisData(k.Ulozeno), prvni);
+
+    k.Zaznamy[0].Nazev.Nastav("zmena");
+    k.OznacZmenu(false, true);
+    testhook::SelhatPoBajtech(prvni.size() - 10);
+    EXPECT_FALSE(k.UlozSoubor(d / "k.dtb"));
+    testhook::SelhatPoBajtech(std::nullopt);
+    EXPECT_EQ(ReadFile(d / "k.dtb"), prvni);
+    EXPECT_TRUE(k.Upraveno);
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1);
+}

@@ -167,3 +167,61 @@ TEST(AtomickyZapis, TemporaryFilesOfAKilledSaveAreRemovedByTheNextSave) {
         EXPECT_EQ(ReadFile(d / c), "uzivatel") << c;
     ::close(zivy);
 }
+
+namespace {
+size_t PocetSouboru(const std::string& slozka) {
+    return size_t(std::distance(fs::directory_iterator(slozka), fs::directory_iterator()));
+}
+} // namespace
+
+TEST(AtomickyZapis, PiecesReplaceTheTargetOnlyWhenFinished) {
+    TempDir d;
+    const std::string cil = d / "katalog.dtb";
+    WriteFile(cil, "old");
+    {
+        AtomickyZapis z;
+        ASSERT_EQ(z.Otevri(cil), VysledekZapisu::Ok);
+        ASSERT_TRUE(z.Zapis("abc"));
+        ASSERT_TRUE(z.Zapis(""));
+        ASSERT_TRUE(z.Zapis("def"));
+        EXPECT_EQ(ReadFile(cil), "old"); // nothing visible before the end
+        EXPECT_EQ(PocetSouboru(d.path()), 2u);
+        ASSERT_EQ(z.Dokonci(), VysledekZapisu::Ok);
+        EXPECT_EQ(z.Zapsano(), 6u);
+    }
+    EXPECT_EQ(ReadFile(cil), "abcdef");
+    EXPECT_EQ(PocetSouboru(d.path()), 1u);
+
+    { // abandoned half way: the target stays, the temporary file goes
+        AtomickyZapis z;
+        ASSERT_EQ(z.Otevri(cil), VysledekZapisu::Ok);
+        ASSERT_TRUE(z.Zapis("xyz"));
+    }
+    EXPECT_EQ(ReadFile(cil), "abcdef");
+    EXPECT_EQ(PocetSouboru(d.path()), 1u);
+
+    AtomickyZapis z; // a target that cannot be written: nothing is started
+    EXPECT_EQ(z.Otevri(d.path()), VysledekZapisu::NelzeOtevrit);
+    EXPECT_FALSE(z.Zapis("abc"));
+    EXPECT_EQ(z.Dokonci(), VysledekZapisu::ChybaZapisu);
+}
+
+TEST(AtomickyZapis, FailureInALaterPieceKeepsTheTarget) {
+    TempDir d;
+    const std::string cil = d / "katalog.dtb";
+    WriteFile(cil, "old");
+    // The failure point counts bytes of the whole file, across the pieces.
+    for (uint64_t n = 0; n < 9; ++n) {
+        testhook::SelhatPoBajtech(n);
+        AtomickyZapis z;
+        ASSERT_EQ(z.Otevri(cil), VysledekZapisu::Ok);
+        const bool prvni = z.Zapis("abc"), druhy = z.Zapis("def"), treti = z.Zapis("ghi");
+        EXPECT_EQ(prvni, n >= 3) << n;
+        EXPECT_EQ(druhy, n >= 6) << n;
+        EXPECT_FALSE(treti) << n;
+        EXPECT_EQ(z.Dokonci(), VysledekZapisu::ChybaZapisu) << n;
+        EXPECT_EQ(ReadFile(cil), "old") << n;
+        EXPECT_EQ(PocetSouboru(d.path()), 1u) << n;
+    }
+    testhook::SelhatPoBajtech(std::nullopt);
+}
