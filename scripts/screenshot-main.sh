@@ -9,27 +9,7 @@ BIN=${BIN:-$ROOT/build/bin/katalix107}
 OUT=${OUT:-$ROOT/docs/main-window.png}
 [ -x "$BIN" ] || { echo "screenshot-main: $BIN is missing; build it first" >&2; exit 1; }
 
-TMP=$(mktemp -d /tmp/katalix-shot-XXXXXX)
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null || true
-  [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
-
-# A display number of our own: the first free one from 91 on.
-DISP=91
-while [ -e /tmp/.X11-unix/X$DISP ] || [ -e /tmp/.X$DISP-lock ]; do DISP=$((DISP + 1)); done
-Xvfb ":$DISP" -screen 0 1024x700x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
-XVFB=$!
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$DISP ] && break; sleep 0.1; done
-
-mkdir -p "$TMP/home/.local/share" "$TMP/home/.config" "$TMP/runtime"
-chmod 700 "$TMP/runtime"
-export DISPLAY=":$DISP" HOME="$TMP/home" XDG_DATA_HOME="$TMP/home/.local/share" \
-  XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/runtime" QT_QPA_PLATFORM=xcb \
-  ASAN_OPTIONS=detect_leaks=0 LANG=cs_CZ.UTF-8
+. scripts/lib/xvfb-domov.sh
 
 # The catalogue: the documented first version of the file (the program reads every version), in
 # the default place of the default user, so that the program opens it at start.

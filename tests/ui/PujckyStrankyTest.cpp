@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "StrankySupport.h"
 #include "UiSupport.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/dialog/TZasobnikDialogu.h"
@@ -19,38 +20,14 @@
 
 namespace {
 
-void Potom(std::function<void()> krok) {
-    QTimer::singleShot(0, std::move(krok));
-}
-
-TfrmUnidlg* Horni() {
-    return TZasobnikDialogu::Globalni().Horni();
-}
+using stranky::Horni;
+using stranky::Klik;
+using stranky::Opust;
+using stranky::Pis;
+using stranky::Potom;
 
 template <class T> T* V(const char* jmeno) {
-    T* w = Horni()->findChild<T*>(QString::fromLatin1(jmeno));
-    EXPECT_NE(w, nullptr) << jmeno;
-    return w;
-}
-
-// Types the text key by key; letters outside ASCII come as their own key events.
-void Pis(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-// Leaving a box, as a Tab or a click elsewhere does.
-void Opust(const char* edit) {
-    QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(V<QWidget>(edit), &ev);
-}
-
-void Klik(const char* tlacitko) {
-    QTest::mouseClick(V<QPushButton>(tlacitko), Qt::LeftButton);
+    return stranky::Ovl<T>(jmeno);
 }
 
 void Napis(const char* edit, const char* text) {

@@ -30,6 +30,22 @@ template <class T = QWidget> T* Ovl(const char* jmeno) {
     return w;
 }
 
+// Types the text key by key; letters outside ASCII come as their own key events.
+inline void Pis(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Leaving a box, as a Tab or a click elsewhere does.
+inline void Opust(const char* jmeno) {
+    QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
+    if (QWidget* w = Ovl<QWidget>(jmeno)) QApplication::sendEvent(w, &ev);
+}
+
 // Replaces the text as if typed.
 inline void Napis(const char* jmeno, const QString& text) {
     if (auto* e = Ovl<QLineEdit>(jmeno)) {
