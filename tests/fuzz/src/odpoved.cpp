@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t j = 0;
     for (const auto& p : w.Polozky) {
         if (p.Nazev.find(':') != std::string::npos) continue;
-        if (j >= z.Polozky.size() || z.Polozky[j].Nazev != p.Nazev || z.Polozky[j].Text != p.Text) std::abort();
+        if (j >= z.Polozky.size() || z.Polozky[j].Nazev != p.Nazev || z.Polozky[j].Text != p.Text)
+            std::abort();
         ++j;
     }
     return 0;
