@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::sort(soubory.begin(), soubory.end());
-        for (const auto& s : soubory) Spust(s);
+        for (const auto& s : soubory)
+            Spust(s);
         pocet += soubory.size();
     }
     std::printf("%zu inputs replayed\n", pocet);

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     b.Sirka = 20;
     b.Vyska = 14;
     b.Rgb.resize(size_t(b.Sirka) * b.Vyska * 3);
-    for (size_t i = 0; i < b.Rgb.size(); ++i) b.Rgb[i] = uint8_t(i * 7);
+    for (size_t i = 0; i < b.Rgb.size(); ++i)
+        b.Rgb[i] = uint8_t(i * 7);
     std::string j;
     jpeg::Koduj(b, 85, j);
     Uloz(d + "obal/writer-20x14.jpg", j);
