@@ -96,7 +96,8 @@ struct SPodlahou {
         st.counters["floor_ms"] = benchmark::Counter(podlaha * 1e3, benchmark::Counter::kAvgIterations);
         st.counters["ratio"] = podlaha > 0 ? operace / podlaha : 0;
         st.counters["cpu_ms"] = benchmark::Counter(cpuOperace * 1e3, benchmark::Counter::kAvgIterations);
-        st.counters["cpu_floor_ms"] = benchmark::Counter(cpuPodlaha * 1e3, benchmark::Counter::kAvgIterations);
+        st.counters["cpu_floor_ms"] =
+            benchmark::Counter(cpuPodlaha * 1e3, benchmark::Counter::kAvgIterations);
         st.counters["cpu_ratio"] = cpuPodlaha > 0 ? cpuOperace / cpuPodlaha : 0;
         st.counters["load1"] = LoadAverage();
         st.counters["file_MB"] = double(std::filesystem::file_size(Soubor())) / 1e6;

@@ -66,8 +66,8 @@ double Sekund(std::chrono::steady_clock::time_point od) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - od).count();
 }
 
-// Argument: the visible column clicked (0 = the first; in view 1 the second is a picture). Each click turns the order over; the
-// sort alone is timed first for the same column and direction the click then gives.
+// Argument: the visible column clicked (0 = the first; in view 1 the second is a picture). Each click turns
+// the order over; the sort alone is timed first for the same column and direction the click then gives.
 void BM_KlikNaHlavicku(benchmark::State& state) {
     Prostredi& p = P();
     TNSloupce& s = p.okno->Kresleni().Sloupce();

@@ -55,11 +55,13 @@ VysledekCteni OtevriKCteni(const std::string& cesta, uint64_t maxVelikost, int& 
 }
 } // namespace
 
-void testhook::SelhatPoBajtech(std::optional<uint64_t> n) { g_selhatPo = n ? int64_t(*n) : -1; }
+void testhook::SelhatPoBajtech(std::optional<uint64_t> n) {
+    g_selhatPo = n ? int64_t(*n) : -1;
+}
 
 VysledekCteni NactiCelySoubor(const std::string& cesta, std::string& out, uint64_t maxVelikost) {
     int fd = -1;
-    struct stat st{};
+    struct stat st {};
     if (const auto v = OtevriKCteni(cesta, maxVelikost, fd, st); v != VysledekCteni::Ok) return v;
     std::string data;
     data.reserve(size_t(st.st_size));
@@ -89,7 +91,7 @@ namespace {
 std::string KonecnyCil(const std::string& cesta) {
     std::string c = cesta;
     for (int i = 0; i < 40; ++i) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(c.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return c;
         std::string cil(size_t(PATH_MAX) + 1, '\0');
         const ssize_t n = ::readlink(c.c_str(), cil.data(), cil.size());
@@ -102,13 +104,14 @@ std::string KonecnyCil(const std::string& cesta) {
 
 bool LzeZapsatPrimo(const std::string& cesta) {
     if (cesta.empty()) return false;
-    struct stat st{};
+    struct stat st {};
     if (::stat(cesta.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || ::access(cesta.c_str(), W_OK) != 0) return false;
     }
     const std::string slozka = Slozka(cesta);
-    struct stat sd{};
-    return ::stat(slozka.c_str(), &sd) == 0 && S_ISDIR(sd.st_mode) && ::access(slozka.c_str(), W_OK | X_OK) == 0;
+    struct stat sd {};
+    return ::stat(slozka.c_str(), &sd) == 0 && S_ISDIR(sd.st_mode) &&
+           ::access(slozka.c_str(), W_OK | X_OK) == 0;
 }
 
 // Temporary files are named "<file>.ktxtmp-" and six letters or digits, so that a later save
@@ -139,7 +142,8 @@ void SmazOpusteneDocasne(const std::string& slozka) {
         const std::string cesta = slozka + "/" + e->d_name;
         const int fd = ::open(cesta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat st{}, sl{};
+        struct stat st {
+        }, sl{};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             ::lstat(cesta.c_str(), &sl) == 0 && sl.st_dev == st.st_dev && sl.st_ino == st.st_ino &&
             (st.st_size > 0 || ted - st.st_mtime > 10))
@@ -168,7 +172,9 @@ int VytvorDocasny(const std::string& cil, mode_t mod, std::string& jmeno) {
 }
 } // namespace
 
-bool LzeZapsat(const std::string& cesta) { return LzeZapsatPrimo(KonecnyCil(cesta)); }
+bool LzeZapsat(const std::string& cesta) {
+    return LzeZapsatPrimo(KonecnyCil(cesta));
+}
 
 VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data) {
     AtomickyZapis z;
@@ -177,7 +183,9 @@ VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data) {
     return z.Dokonci();
 }
 
-AtomickyZapis::~AtomickyZapis() { Zahod(); }
+AtomickyZapis::~AtomickyZapis() {
+    Zahod();
+}
 
 void AtomickyZapis::Zahod() {
     if (fd_ < 0) return;
@@ -196,7 +204,7 @@ VysledekZapisu AtomickyZapis::Otevri(const std::string& puvodni) {
 
     // An existing target keeps its permissions (set on the descriptor); a new one gets what the
     // umask gives, applied by the kernel when the file is created.
-    struct stat st{};
+    struct stat st {};
     existuje_ = ::stat(cil_.c_str(), &st) == 0;
     rezim_ = unsigned(st.st_mode & 07777);
     fd_ = VytvorDocasny(cil_, existuje_ ? 0600 : 0666, docasny_);
@@ -252,13 +260,13 @@ VysledekCteni ObrazSouboru::Nacti(const std::string& cesta, uint64_t maxVelikost
     p_ = nullptr;
     n_ = mapa_ = uvolneno_ = 0;
     int fd = -1;
-    struct stat st{};
+    struct stat st {};
     if (const auto v = OtevriKCteni(cesta, maxVelikost, fd, st); v != VysledekCteni::Ok) return v;
     const size_t velikost = size_t(st.st_size);
     if (velikost > 0) {
         // Anonymous memory: pages given back read as zeros, never as a fault.
-        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1,
-                         0);
+        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (m == MAP_FAILED) {
             ::close(fd);
             return VysledekCteni::PrilisVelky;

@@ -138,7 +138,7 @@ TEST_F(UpdateTest, ChangedBytesManifestOrSignatureAreRefused) {
     EXPECT_FALSE(fs::exists(program / "katalix108"));
 
     // A byte changed on the disk after a complete download: refused at the install.
-    ASSERT_EQ(std::system(zmenBajt.c_str()), 0);  // changed back
+    ASSERT_EQ(std::system(zmenBajt.c_str()), 0); // changed back
     ASSERT_TRUE(ZkontrolujAktualizaci(g()));
     std::string stazeny = ReadFile(program / "Update/108/katalix108");
     stazeny[5] ^= 1;

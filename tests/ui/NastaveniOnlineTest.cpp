@@ -197,12 +197,14 @@ TEST_F(NastaveniOnline, RecommendationReachesTheServerWithoutAccents) {
 
     // What the server keeps to send: the text without its accents.
     std::string zprava;
-    ASSERT_EQ(Spust({"/usr/bin/python3", "-c",
-                     "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
-                     "sys.stdout.buffer.write(b''.join(r[0] for r in c.execute('SELECT zprava FROM odchozi_posta')))",
-                     server.Db()},
-                    &zprava),
-              0);
+    ASSERT_EQ(
+        Spust(
+            {"/usr/bin/python3", "-c",
+             "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+             "sys.stdout.buffer.write(b''.join(r[0] for r in c.execute('SELECT zprava FROM odchozi_posta')))",
+             server.Db()},
+            &zprava),
+        0);
     EXPECT_NE(zprava.find("Cau, zkus Katalix, je fakt vyborny."), std::string::npos) << zprava;
 
     // A refusal by the server keeps the page open with its message.

@@ -41,7 +41,8 @@ TEST(Program, SecondStartRaisesTheFirstAndEndsWithoutFiles) {
     // may still create their files), so that everything new below comes from the second start.
     const QString koren = QString::fromStdString(home.dir().path());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QDir(koren + "/home/.local/share/Velmora/Katalix 1/Users/ktlx1_admin").exists(); }, 60000))
+        [&] { return QDir(koren + "/home/.local/share/Velmora/Katalix 1/Users/ktlx1_admin").exists(); },
+        60000))
         << "the first instance made its data folders";
     auto pred = Soubory(koren, runtime);
     for (int klid = 0, kolo = 0; klid < 2 && kolo < 30; ++kolo) {
