@@ -366,6 +366,25 @@ QWidget* TStrankaPujcka::Fokus() {
     return edit21CeleJmeno_;
 }
 
+// The text boxes and the loan's fields they show, for loading and storing alike.
+std::array<std::pair<QLineEdit*, TNString*>, 15> TStrankaPujcka::TextovaPole(TNMediaPujcka& l) const {
+    return {{{edit21Kod_, &l.Kod},
+             {edit21Nazev_, &l.Nazev},
+             {edit21PuvodniNazev_, &l.PuvodniNazev},
+             {edit21Interpret_, &l.Interpret},
+             {edit21CeleJmeno_, &l.CeleJmeno},
+             {edit21Ulice_, &l.Ulice},
+             {edit21PSC_, &l.PSC},
+             {edit21Obec_, &l.Obec},
+             {edit21Okres_, &l.Okres},
+             {edit21Kraj_, &l.Kraj},
+             {edit21Stat_, &l.Stat},
+             {edit21PevnaLinka_, &l.PevnaLinka},
+             {edit21CisloPrukazu_, &l.CisloPrukazu},
+             {edit21Telefon_, &l.Telefon},
+             {edit21Email_, &l.Email}}};
+}
+
 void TStrankaPujcka::ZobrazAktivniPujcku() {
     const TNMediaPujcka& l = Aktivni();
     static const char* const typy[4] = {
@@ -376,26 +395,8 @@ void TStrankaPujcka::ZobrazAktivniPujcku() {
     label21Interpret_->setText(U(interpreti[t]));
     const QSignalBlocker b1(date21PujcenoDne_), b2(date21MaVratitDne_), b3(date21VracenoDne_),
         b4(check21Vraceno_);
-    struct {
-        QLineEdit* e;
-        const TNString& t;
-    } const texty[] = {{edit21Kod_, l.Kod},
-                       {edit21Nazev_, l.Nazev},
-                       {edit21PuvodniNazev_, l.PuvodniNazev},
-                       {edit21Interpret_, l.Interpret},
-                       {edit21CeleJmeno_, l.CeleJmeno},
-                       {edit21Ulice_, l.Ulice},
-                       {edit21PSC_, l.PSC},
-                       {edit21Obec_, l.Obec},
-                       {edit21Okres_, l.Okres},
-                       {edit21Kraj_, l.Kraj},
-                       {edit21Stat_, l.Stat},
-                       {edit21PevnaLinka_, l.PevnaLinka},
-                       {edit21CisloPrukazu_, l.CisloPrukazu},
-                       {edit21Telefon_, l.Telefon},
-                       {edit21Email_, l.Email}};
-    for (const auto& x : texty)
-        x.e->setText(Q(x.t));
+    for (const auto& [e, t] : TextovaPole(Aktivni()))
+        e->setText(Q(*t));
     rokPosledni_ = l.RokVydani.Rok;
     edit21RokVydani_->setText(l.RokVydani.Rok ? QString::number(l.RokVydani.Rok) : QString());
     date21PujcenoDne_->setDate(DoQDate(l.PujcenoDne));
@@ -485,26 +486,8 @@ int32_t TStrankaPujcka::HodnotaCastky(QLineEdit* kc, QLineEdit* h) const {
 
 void TStrankaPujcka::UlozPole() {
     TNMediaPujcka& l = Aktivni();
-    struct {
-        QLineEdit* e;
-        TNString& t;
-    } const texty[] = {{edit21Kod_, l.Kod},
-                       {edit21Nazev_, l.Nazev},
-                       {edit21PuvodniNazev_, l.PuvodniNazev},
-                       {edit21Interpret_, l.Interpret},
-                       {edit21CeleJmeno_, l.CeleJmeno},
-                       {edit21Ulice_, l.Ulice},
-                       {edit21PSC_, l.PSC},
-                       {edit21Obec_, l.Obec},
-                       {edit21Okres_, l.Okres},
-                       {edit21Kraj_, l.Kraj},
-                       {edit21Stat_, l.Stat},
-                       {edit21PevnaLinka_, l.PevnaLinka},
-                       {edit21CisloPrukazu_, l.CisloPrukazu},
-                       {edit21Telefon_, l.Telefon},
-                       {edit21Email_, l.Email}};
-    for (const auto& x : texty)
-        x.t.Nastav(W(x.e->text()));
+    for (const auto& [e, t] : TextovaPole(l))
+        t->Nastav(W(e->text()));
     l.RokVydani.Rok = uint16_t(JenCislice(edit21RokVydani_->text()) ? edit21RokVydani_->text().toInt() : 0);
     NastavDatum(l.PujcenoDne, date21PujcenoDne_->date());
     NastavDatum(l.MaVratitDne, date21MaVratitDne_->date());

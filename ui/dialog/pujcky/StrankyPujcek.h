@@ -2,6 +2,8 @@
 // The loan pages: the loans overview and the loan editor.
 
 #include <QFont>
+#include <array>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +16,8 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class TNString;
+struct TNMediaPujcka;
 class THlavickaSeznamu;
 class TSeznam;
 
@@ -80,6 +84,7 @@ class TStrankaPujcka : public TStranka {
     void PriUpraveCastky(const Castka& c);
     void PriOpusteniCastky(const Castka& c);
     void UlozPole();
+    std::array<std::pair<QLineEdit*, TNString*>, 15> TextovaPole(TNMediaPujcka& l) const;
     int32_t HodnotaCastky(QLineEdit* kc, QLineEdit* h) const;
 
     int32_t indexPujcky_ = -1;
