@@ -12,7 +12,7 @@ trap cleanup EXIT
 
 DISP=91
 while [ -e /tmp/.X11-unix/X$DISP ] || [ -e /tmp/.X$DISP-lock ]; do DISP=$((DISP + 1)); done
-Xvfb ":$DISP" -screen 0 1024x700x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
+Xvfb ":$DISP" -screen 0 1024x700x24 -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
 XVFB=$!
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$DISP ] && break; sleep 0.1; done
 

@@ -229,7 +229,9 @@ class Xvfb {
         int fds[2];
         if (pipe(fds) != 0) return;
         Spawn s;
-        s.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+        // -noreset: the box helper's xdotool connects and leaves ten times a second, and a
+        // connection that comes during the reset after each of them is refused.
+        s.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset",
                   "-screen",       "0",          "1024x768x24"};
         s.keepFd = fds[1];
         const int quiet = open("/dev/null", O_WRONLY);
