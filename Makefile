@@ -17,7 +17,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps build build-release test run bench test-windows package fuzz clean
+.PHONY: all deps build build-release test run bench test-windows package fuzz format format-check clean
 
 all: build
 
@@ -30,7 +30,7 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build package
+test: format-check build package
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Users run an optimised build of its own, without sanitizers or tests.
@@ -71,10 +71,22 @@ package: build-release
 
 # Every libFuzzer target (clang, ASan/UBSan) for FUZZ_SECONDS each; see docs/fuzzing.md.
 fuzz: deps
+	@bash scripts/install-deps fuzz
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKATALIX_TESTS=OFF -DKATALIX_FUZZ=ON -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run $(FUZZBUILD)
+
+# One style for every C and C++ source: the repository's .clang-format, applied by clang-format 14.
+CLANG_FORMAT ?= clang-format-14
+SOURCES = git ls-files -z '*.c' '*.cpp' '*.h'
+
+format: deps
+	$(SOURCES) | xargs -0 $(CLANG_FORMAT) -i
+
+format-check: deps
+	@$(SOURCES) | xargs -0 $(CLANG_FORMAT) --dry-run --Werror || \
+	  { echo "Sources are not formatted: run 'make format'." >&2; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD) $(FUZZBUILD) katalix_*.deb

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         }
     }
     // Fill the unused positions of the ordered part with the last letter again, then zeros.
-    while (tabulka.size() < 268) tabulka.push_back(tabulka.back());
+    while (tabulka.size() < 268)
+        tabulka.push_back(tabulka.back());
     tabulka.resize(327, '\0');
     std::ofstream out(argv[2], std::ios::binary);
     out.write(tabulka.data(), std::streamsize(tabulka.size()));

@@ -137,8 +137,7 @@ json VideoStopa(const TNMediaVideoStopa& s) {
 }
 
 // The fields that audio and video media share.
-template <class M>
-json Medium(const M& m) {
+template <class M> json Medium(const M& m) {
     return json{{"Typ", m.Typ},
                 {"RezervaCislo1", m.RezervaCislo1},
                 {"RezervaCislo2", m.RezervaCislo2},

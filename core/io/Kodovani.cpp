@@ -10,7 +10,8 @@ bool ByteReader::Cislo(int bajtu, int32_t& out) {
         return false;
     }
     uint32_t v = 0;
-    for (int i = 0; i < bajtu; ++i) v |= uint32_t(uint8_t(d_[pos_ + size_t(i)])) << (8 * i);
+    for (int i = 0; i < bajtu; ++i)
+        v |= uint32_t(uint8_t(d_[pos_ + size_t(i)])) << (8 * i);
     pos_ += size_t(bajtu);
     out = int32_t(v);
     return true;
@@ -109,7 +110,8 @@ bool ByteReader::IdList(std::vector<int32_t>& out) {
         ok_ = false;
         return false;
     }
-    for (auto& id : ids) Cislo(4, id);
+    for (auto& id : ids)
+        Cislo(4, id);
     if (!ok_) return false;
     out = std::move(ids);
     return true;
@@ -144,19 +146,24 @@ void ByteWriter::Cislo(int64_t v, int bajtu) {
         const int64_t max = (int64_t(1) << (8 * bajtu)) - 1;
         u = uint32_t(std::clamp<int64_t>(v, 0, max));
     }
-    for (int i = 0; i < bajtu; ++i) d_.push_back(char((u >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bajtu; ++i)
+        d_.push_back(char((u >> (8 * i)) & 0xFF));
 }
 
 void ByteWriter::Text(std::string_view t, int prefix, bool maskovany) {
     size_t n = t.size();
-    if (prefix == 1) n = std::min<size_t>(n, 0xFF);
-    else if (prefix == 2) n = std::min<size_t>(n, 0xFFFF);
-    else if (prefix == 4) n = std::min<size_t>(n, size_t(std::numeric_limits<int32_t>::max()));
+    if (prefix == 1)
+        n = std::min<size_t>(n, 0xFF);
+    else if (prefix == 2)
+        n = std::min<size_t>(n, 0xFFFF);
+    else if (prefix == 4)
+        n = std::min<size_t>(n, size_t(std::numeric_limits<int32_t>::max()));
     if (prefix == 1 || prefix == 2 || prefix == 4) Cislo(int64_t(n), prefix);
     const size_t start = d_.size();
     d_.append(t.data(), n);
     if (maskovany)
-        for (size_t i = start; i < d_.size(); ++i) d_[i] = char(uint8_t(d_[i]) ^ kMaskaTextu);
+        for (size_t i = start; i < d_.size(); ++i)
+            d_[i] = char(uint8_t(d_[i]) ^ kMaskaTextu);
 }
 
 void ByteWriter::Datum(const TNDatumCas& d) {
@@ -180,7 +187,8 @@ void ByteWriter::Barva(const TNBarva& b) {
 
 void ByteWriter::IdList(const std::vector<int32_t>& ids) {
     Num32(int64_t(ids.size()));
-    for (int32_t id : ids) Num32(id);
+    for (int32_t id : ids)
+        Num32(id);
 }
 
 void ByteWriter::Hlavicka(std::string_view magic, uint16_t verze, std::optional<uint16_t> druheCislo) {

@@ -19,7 +19,7 @@
 inline constexpr uint8_t kMaskaTextu = 0x4B;
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::string_view data) : d_(data) {}
     // The reader only views its data: a temporary would dangle.
     explicit ByteReader(std::string&&) = delete;
@@ -33,12 +33,9 @@ public:
 
     // Little-endian unsigned number of 1-4 bytes; num32 keeps its bit pattern (-1 stays -1).
     bool Cislo(int bajtu, int32_t& out);
-    template <class T>
-    bool Num8(T& out) { return Typed(1, out); }
-    template <class T>
-    bool Num16(T& out) { return Typed(2, out); }
-    template <class T>
-    bool Num32(T& out) { return Typed(4, out); }
+    template <class T> bool Num8(T& out) { return Typed(1, out); }
+    template <class T> bool Num16(T& out) { return Typed(2, out); }
+    template <class T> bool Num32(T& out) { return Typed(4, out); }
     bool Flag(bool& out);
     // prefix 1, 2 or 4: text8/16/32; 0: exactly `delka` bytes.
     bool Text(TNString& out, int prefix, bool maskovany = true, int32_t delka = 0);
@@ -59,13 +56,14 @@ public:
     // The version after a matching magic; 0 for a wrong magic (reads nothing more) or a cut header.
     uint16_t Hlavicka(std::string_view magic, uint16_t* druheCislo = nullptr);
 
-private:
-    template <class T>
-    bool Typed(int bajtu, T& out) {
+  private:
+    template <class T> bool Typed(int bajtu, T& out) {
         int32_t v;
         if (!Cislo(bajtu, v)) return false;
-        if constexpr (std::is_same_v<T, bool>) out = v != 0;
-        else out = T(v);
+        if constexpr (std::is_same_v<T, bool>)
+            out = v != 0;
+        else
+            out = T(v);
         return true;
     }
     std::string_view d_;
@@ -74,7 +72,7 @@ private:
 };
 
 class ByteWriter {
-public:
+  public:
     // Narrow fields keep the file readable: num8/num16 clamp to their range (negative -> 0);
     // num32 stores the 32-bit pattern; a text longer than its field is cut to the field's limit.
     void Cislo(int64_t v, int bajtu);
@@ -90,7 +88,10 @@ public:
     void Raw32(const TNString& t) { Text(t, 4, false); }
     void Datum(const TNDatumCas& d);
     void Cas(const TNDatumCas& d, bool sekunda = true, bool milisekunda = false);
-    void DatumCas(const TNDatumCas& d) { Datum(d); Cas(d); }
+    void DatumCas(const TNDatumCas& d) {
+        Datum(d);
+        Cas(d);
+    }
     void Barva(const TNBarva& b);
     void IdList(const std::vector<int32_t>& ids);
     void Hlavicka(std::string_view magic, uint16_t verze, std::optional<uint16_t> druheCislo = std::nullopt);
@@ -101,6 +102,6 @@ public:
     std::string Vezmi() { return std::move(d_); }
     size_t Velikost() const { return d_.size(); }
 
-private:
+  private:
     std::string d_;
 };

@@ -169,9 +169,12 @@ void TNMediaItem::NastavTyp(int32_t typ) {
     Audio.reset();
     Video.reset();
     Kniha.reset();
-    if (typ == TypAudio) Audio = std::make_unique<TNMediaAudio>();
-    else if (typ == TypVideo) Video = std::make_unique<TNMediaVideo>();
-    else if (typ == TypKniha) Kniha = std::make_unique<TNMediaKniha>();
+    if (typ == TypAudio)
+        Audio = std::make_unique<TNMediaAudio>();
+    else if (typ == TypVideo)
+        Video = std::make_unique<TNMediaVideo>();
+    else if (typ == TypKniha)
+        Kniha = std::make_unique<TNMediaKniha>();
     Typ = typ;
 }
 
@@ -267,7 +270,8 @@ void TNMediaItem::Zapis(ByteWriter& w, int verze) const {
     w.Datum(DatumPorizeni), w.Num16(PorizovaciCena);
     w.Datum(DatumVydani), w.Text8(Jazyk), w.Text8(ZemePuvodu), w.Text16(Poznamka), w.Text16(Popis);
     w.Text8(EAN), w.Num8(Original), w.Flag(RezervaFlag), w.Flag(PovolitOdeslaniNaInternet);
-    w.Num8(Hodnoceni), w.Num8(RezervaCislo1), w.Num32(IDZaznamu), w.Num32(OdeslanoCas), w.Num32(RezervaCislo2);
+    w.Num8(Hodnoceni), w.Num8(RezervaCislo1), w.Num32(IDZaznamu), w.Num32(OdeslanoCas),
+        w.Num32(RezervaCislo2);
     w.IdList(Kategorie), w.IdList(Keywords), w.Flag(Pujceno);
     if (Pujceno) w.Num32(IdPujcky);
     w.Num16(Pujcovne);
@@ -276,9 +280,12 @@ void TNMediaItem::Zapis(ByteWriter& w, int verze) const {
     if (Typ < TypAudio || Typ > TypKniha) return;
     w.Num8(1);
     // A type set without NastavTyp still gets a readable part with its defaults.
-    if (Typ == TypAudio) (Audio ? *Audio : TNMediaAudio{}).Zapis(w);
-    else if (Typ == TypVideo) (Video ? *Video : TNMediaVideo{}).Zapis(w);
-    else (Kniha ? *Kniha : TNMediaKniha{}).Zapis(w);
+    if (Typ == TypAudio)
+        (Audio ? *Audio : TNMediaAudio{}).Zapis(w);
+    else if (Typ == TypVideo)
+        (Video ? *Video : TNMediaVideo{}).Zapis(w);
+    else
+        (Kniha ? *Kniha : TNMediaKniha{}).Zapis(w);
 }
 
 bool TNMediaItem::StejnaData(const TNMediaItem& o) const {

@@ -19,9 +19,8 @@ enum TypZaznamu : int32_t { TypNenastaven = 0, TypAudio = 1, TypVideo = 2, TypKn
 // A sub-list of a record: items without identifiers, stored with its own version (always 1), and
 // one spare working item for the editors that is never stored. The working item is made on first
 // use: a catalogue holds hundreds of thousands of sub-lists, and only an open editor needs it.
-template <class Item>
-class TNPodseznam : public TNSeznam<Item> {
-public:
+template <class Item> class TNPodseznam : public TNSeznam<Item> {
+  public:
     static constexpr uint16_t kVerze = 1;
 
     TNPodseznam() = default;
@@ -57,7 +56,8 @@ public:
     void Zapis(ByteWriter& w) const {
         w.Num16(kVerze);
         w.Num32(this->Pocet());
-        for (const auto& it : *this) it->Zapis(w);
+        for (const auto& it : *this)
+            it->Zapis(w);
     }
     bool operator==(const TNPodseznam& o) const {
         if (this->Pocet() != o.Pocet()) return false;
@@ -66,7 +66,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::unique_ptr<Item> pracovni_;
 };
 
@@ -128,7 +128,7 @@ struct TNMediaVideoPostava {
     bool operator==(const TNMediaVideoPostava&) const = default;
 };
 class TNMediaVideoPostavy : public TNPodseznam<TNMediaVideoPostava> {
-public:
+  public:
     // The editor's "Herců" / "Postav" buttons.
     void SeradPodleHercu() {
         SeradPodleNazvu([](const TNMediaVideoPostava& p) -> const TNString& { return p.Herec; });
@@ -215,7 +215,7 @@ struct TNMediaKniha {
 };
 
 class TNMediaItem {
-public:
+  public:
     static constexpr size_t kMinVelikost = 60;
 
     TNMediaItem() { Vycisti(); }

@@ -8,10 +8,18 @@
 #include "core/text/Cp1250.h"
 
 namespace {
-bool JePoleCisel(uint8_t t) { return t >= TypPoleNum32 && t <= TypPoleNum16; }
-bool JePoleTextu(uint8_t t) { return t >= TypPoleText32 && t <= TypPoleText16; }
-int SirkaCisla(uint8_t t) { return t == TypPoleNum8 ? 1 : t == TypPoleNum16 ? 2 : 4; }
-int SirkaTextu(uint8_t t) { return t == TypPoleText8 ? 1 : t == TypPoleText16 ? 2 : 4; }
+bool JePoleCisel(uint8_t t) {
+    return t >= TypPoleNum32 && t <= TypPoleNum16;
+}
+bool JePoleTextu(uint8_t t) {
+    return t >= TypPoleText32 && t <= TypPoleText16;
+}
+int SirkaCisla(uint8_t t) {
+    return t == TypPoleNum8 ? 1 : t == TypPoleNum16 ? 2 : 4;
+}
+int SirkaTextu(uint8_t t) {
+    return t == TypPoleText8 ? 1 : t == TypPoleText16 ? 2 : 4;
+}
 
 constexpr std::string_view kChraneneKlice[] = {"ZapamatovaneHesloDB", "VlozeneHesloDB", "Proxy_Pass",
                                                "EmailovyUcet_Pass", "EmailovyUcet_SMTP_Pass"};
@@ -95,8 +103,10 @@ int32_t TNSetup::NastavCislo(std::string_view nazev, int32_t hodnota, uint8_t ty
     if (JePoleCisel(typ) || JePoleTextu(typ)) {
         if (hodnota < 0) hodnota = 0;
         try {
-            if (JePoleCisel(typ)) e.PoleCisel.resize(size_t(hodnota), 0);
-            else e.PoleTextu.resize(size_t(hodnota));
+            if (JePoleCisel(typ))
+                e.PoleCisel.resize(size_t(hodnota), 0);
+            else
+                e.PoleTextu.resize(size_t(hodnota));
         } catch (...) {
             e.PoleCisel.clear();
             e.PoleTextu.clear();
@@ -114,7 +124,9 @@ int32_t TNSetup::NastavText(std::string_view nazev, std::string_view text, uint8
     return i;
 }
 
-bool TNSetup::JeNastaveno(std::string_view nazev) const { return Cislo(nazev) != 0; }
+bool TNSetup::JeNastaveno(std::string_view nazev) const {
+    return Cislo(nazev) != 0;
+}
 
 int32_t TNSetup::Cislo(std::string_view nazev) const {
     const int32_t i = IndexKlice(nazev);
@@ -135,35 +147,47 @@ namespace {
 // Reads one entry's value of type t; unknown types have no value.
 bool NactiHodnotu(ByteReader& r, TNSetupItem& e) {
     switch (e.Typ) {
-    case TypNum8: return r.Num8(e.Cislo);
-    case TypNum16: return r.Num16(e.Cislo);
-    case TypNum32: return r.Num32(e.Cislo);
+    case TypNum8:
+        return r.Num8(e.Cislo);
+    case TypNum16:
+        return r.Num16(e.Cislo);
+    case TypNum32:
+        return r.Num32(e.Cislo);
     case TypFlag: {
         bool b;
         if (!r.Flag(b)) return false;
         e.Cislo = b;
         return true;
     }
-    case TypText8: return r.Text8(e.Text);
-    case TypText16: return r.Text16(e.Text);
-    case TypText32: return r.Text32(e.Text);
-    case TypDatum: return r.Datum(e.DatumCas);
-    case TypCas: return r.Cas(e.DatumCas);
-    case TypDatumCas: return r.DatumCas(e.DatumCas);
-    default: break;
+    case TypText8:
+        return r.Text8(e.Text);
+    case TypText16:
+        return r.Text16(e.Text);
+    case TypText32:
+        return r.Text32(e.Text);
+    case TypDatum:
+        return r.Datum(e.DatumCas);
+    case TypCas:
+        return r.Cas(e.DatumCas);
+    case TypDatumCas:
+        return r.DatumCas(e.DatumCas);
+    default:
+        break;
     }
     if (JePoleCisel(e.Typ)) {
         const int w = SirkaCisla(e.Typ);
         if (!r.Pocet(e.Cislo, size_t(w))) return false;
         e.PoleCisel.resize(size_t(e.Cislo));
-        for (auto& v : e.PoleCisel) r.Cislo(w, v);
+        for (auto& v : e.PoleCisel)
+            r.Cislo(w, v);
         return r.Ok();
     }
     if (JePoleTextu(e.Typ)) {
         const int w = SirkaTextu(e.Typ);
         if (!r.Pocet(e.Cislo, size_t(w))) return false;
         e.PoleTextu.resize(size_t(e.Cislo));
-        for (auto& t : e.PoleTextu) r.Text(t, w);
+        for (auto& t : e.PoleTextu)
+            r.Text(t, w);
         return r.Ok();
     }
     return true;
@@ -171,24 +195,47 @@ bool NactiHodnotu(ByteReader& r, TNSetupItem& e) {
 
 void ZapisHodnotu(ByteWriter& w, const TNSetupItem& e, std::string_view text) {
     switch (e.Typ) {
-    case TypNum8: w.Num8(e.Cislo); return;
-    case TypNum16: w.Num16(e.Cislo); return;
-    case TypNum32: w.Num32(e.Cislo); return;
-    case TypFlag: w.Flag(e.Cislo != 0); return;
-    case TypText8: w.Text(text, 1); return;
-    case TypText16: w.Text(text, 2); return;
-    case TypText32: w.Text(text, 4); return;
-    case TypDatum: w.Datum(e.DatumCas); return;
-    case TypCas: w.Cas(e.DatumCas); return;
-    case TypDatumCas: w.DatumCas(e.DatumCas); return;
-    default: break;
+    case TypNum8:
+        w.Num8(e.Cislo);
+        return;
+    case TypNum16:
+        w.Num16(e.Cislo);
+        return;
+    case TypNum32:
+        w.Num32(e.Cislo);
+        return;
+    case TypFlag:
+        w.Flag(e.Cislo != 0);
+        return;
+    case TypText8:
+        w.Text(text, 1);
+        return;
+    case TypText16:
+        w.Text(text, 2);
+        return;
+    case TypText32:
+        w.Text(text, 4);
+        return;
+    case TypDatum:
+        w.Datum(e.DatumCas);
+        return;
+    case TypCas:
+        w.Cas(e.DatumCas);
+        return;
+    case TypDatumCas:
+        w.DatumCas(e.DatumCas);
+        return;
+    default:
+        break;
     }
     if (JePoleCisel(e.Typ)) {
         w.Num32(int64_t(e.PoleCisel.size()));
-        for (int32_t v : e.PoleCisel) w.Cislo(v, SirkaCisla(e.Typ));
+        for (int32_t v : e.PoleCisel)
+            w.Cislo(v, SirkaCisla(e.Typ));
     } else if (JePoleTextu(e.Typ)) {
         w.Num32(int64_t(e.PoleTextu.size()));
-        for (const auto& t : e.PoleTextu) w.Text(t, SirkaTextu(e.Typ));
+        for (const auto& t : e.PoleTextu)
+            w.Text(t, SirkaTextu(e.Typ));
     }
 }
 } // namespace

@@ -11,11 +11,22 @@
 #include "core/types/TNString.h"
 
 enum TypNastaveni : uint8_t {
-    TypNum8 = 1, TypNum16 = 2, TypNum32 = 3, TypFlag = 4,
-    TypText8 = 50, TypText16 = 51, TypText32 = 52,
-    TypDatum = 90, TypCas = 91, TypDatumCas = 92,
-    TypPoleNum32 = 100, TypPoleNum8 = 101, TypPoleNum16 = 102,
-    TypPoleText32 = 110, TypPoleText8 = 111, TypPoleText16 = 112,
+    TypNum8 = 1,
+    TypNum16 = 2,
+    TypNum32 = 3,
+    TypFlag = 4,
+    TypText8 = 50,
+    TypText16 = 51,
+    TypText32 = 52,
+    TypDatum = 90,
+    TypCas = 91,
+    TypDatumCas = 92,
+    TypPoleNum32 = 100,
+    TypPoleNum8 = 101,
+    TypPoleNum16 = 102,
+    TypPoleText32 = 110,
+    TypPoleText8 = 111,
+    TypPoleText16 = 112,
 };
 
 struct TNSetupItem {
@@ -29,7 +40,7 @@ struct TNSetupItem {
 };
 
 class TNSetup : public TNSeznam<TNSetupItem> {
-public:
+  public:
     static constexpr std::string_view kMagic = "TarqMediaList_SetupFile";
     static constexpr uint16_t kVerze = 1;
 
@@ -65,7 +76,7 @@ public:
     // Entries whose text is a password: protected in the file, never stored in clear.
     static bool JeChranenyKlic(std::string_view nazev);
 
-private:
+  private:
     bool poskozeny_ = false;
     std::string poskozenaCesta_;
 };

@@ -9,7 +9,7 @@
 #include "core/types/TNString.h"
 
 class TNKolace {
-public:
+  public:
     static constexpr int kVelikostSouboru = 327;
     static constexpr int kPouzitych = 268;
 
@@ -29,7 +29,7 @@ public:
 
     static TNKolace& Globalni();
 
-private:
+  private:
     std::array<int16_t, 256> pozice_ = Prazdne();
     static std::array<int16_t, 256> Prazdne() {
         std::array<int16_t, 256> a{};

@@ -10,8 +10,13 @@ int TNDatumCas::DnuVMesici(int mesic, int rok) {
 }
 
 void TNDatumCas::Nastav(int den, int mesic, int rok, int hodina, int minuta, int sekunda) {
-    Den = uint16_t(den); Mesic = uint16_t(mesic); Rok = uint16_t(rok);
-    Hodina = uint16_t(hodina); Minuta = uint16_t(minuta); Sekunda = uint16_t(sekunda); Milisekunda = 0;
+    Den = uint16_t(den);
+    Mesic = uint16_t(mesic);
+    Rok = uint16_t(rok);
+    Hodina = uint16_t(hodina);
+    Minuta = uint16_t(minuta);
+    Sekunda = uint16_t(sekunda);
+    Milisekunda = 0;
 }
 
 void TNDatumCas::ZkontrolujDatum() {
@@ -51,7 +56,9 @@ void DatumZeDnu(int64_t dny, int& rok, int& mesic, int& den) {
 void TNDatumCas::NastavDatum(double t) {
     int r, m, d;
     DatumZeDnu(int64_t(std::floor(t)), r, m, d);
-    Rok = uint16_t(r); Mesic = uint16_t(m); Den = uint16_t(d);
+    Rok = uint16_t(r);
+    Mesic = uint16_t(m);
+    Den = uint16_t(d);
 }
 
 void TNDatumCas::NastavCas(double t) {
@@ -82,7 +89,9 @@ static std::tm MistniCas() {
 
 void TNDatumCas::NastavDnes() {
     std::tm tm = MistniCas();
-    Den = uint16_t(tm.tm_mday); Mesic = uint16_t(tm.tm_mon + 1); Rok = uint16_t(tm.tm_year + 1900);
+    Den = uint16_t(tm.tm_mday);
+    Mesic = uint16_t(tm.tm_mon + 1);
+    Rok = uint16_t(tm.tm_year + 1900);
 }
 
 void TNDatumCas::NastavTed() {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class TNDatumCas {
-public:
+  public:
     uint16_t Den = 1, Mesic = 1, Rok = 1980, Hodina = 12, Minuta = 0, Sekunda = 0, Milisekunda = 0;
 
     void Reset() { *this = TNDatumCas(); }
@@ -17,7 +17,10 @@ public:
     // Date values count days since 30. 12. 1899 with the time of day as the fraction.
     void NastavDatum(double t);
     void NastavCas(double t);
-    void NastavDatumCas(double t) { NastavDatum(t); NastavCas(t); }
+    void NastavDatumCas(double t) {
+        NastavDatum(t);
+        NastavCas(t);
+    }
     double Datum();
     double Cas() const;
 

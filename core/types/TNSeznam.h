@@ -12,9 +12,8 @@
 #include "core/seam/Seam.h"
 #include "core/text/Kolace.h"
 
-template <class Item>
-class TNSeznam {
-public:
+template <class Item> class TNSeznam {
+  public:
     TNSeznam() = default;
     TNSeznam(const TNSeznam& o) { Prevezmi(o); }
     TNSeznam& operator=(const TNSeznam& o) {
@@ -36,10 +35,12 @@ public:
             if (size_t(n) > items_.size()) {
                 std::vector<std::unique_ptr<Item>> nove;
                 nove.reserve(size_t(n) - items_.size());
-                for (size_t i = items_.size(); i < size_t(n); ++i) nove.push_back(std::make_unique<Item>());
+                for (size_t i = items_.size(); i < size_t(n); ++i)
+                    nove.push_back(std::make_unique<Item>());
                 // Geometric growth: appending one item at a time stays linear overall.
                 if (items_.capacity() < size_t(n)) items_.reserve(std::max(size_t(n), items_.capacity() * 2));
-                for (auto& p : nove) items_.push_back(std::move(p));
+                for (auto& p : nove)
+                    items_.push_back(std::move(p));
             } else {
                 items_.resize(size_t(n));
             }
@@ -52,12 +53,11 @@ public:
     // Appends a default item; the new item takes DalsiId when items carry identifiers.
     int32_t Pridej() {
         if (!Zmen(Pocet() + 1)) return -1;
-        if constexpr (requires(Item& it) { it.Id; }) items_.back()->Id = DalsiId++;
+        if constexpr (requires(Item & it) { it.Id; }) items_.back()->Id = DalsiId++;
         return Pocet() - 1;
     }
 
-    int32_t IndexPodleId(int32_t id) const
-        requires requires(const Item& it) { it.Id; }
+    int32_t IndexPodleId(int32_t id) const requires requires(const Item& it) { it.Id; }
     {
         for (int32_t i = 0; i < Pocet(); ++i)
             if (items_[size_t(i)]->Id == id) return i;
@@ -77,7 +77,8 @@ public:
         try {
             std::vector<std::unique_ptr<Item>> kopie;
             kopie.reserve(o.items_.size() + 2);
-            for (const auto& p : o.items_) kopie.push_back(std::make_unique<Item>(*p));
+            for (const auto& p : o.items_)
+                kopie.push_back(std::make_unique<Item>(*p));
             items_.swap(kopie);
         } catch (const std::bad_alloc&) {
             return false;
@@ -89,13 +90,11 @@ public:
 
     // Stable sort by the collation order of the name that key(item) gives. The collation is a
     // total order, so this is exactly the order of the classic adjacent-swap passes.
-    template <class Key>
-    void SeradPodleNazvu(Key key) {
+    template <class Key> void SeradPodleNazvu(Key key) {
         seam::BusyCursor busy;
         const TNKolace& k = TNKolace::Globalni();
-        std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) {
-            return k.Porovnej(key(*a), key(*b)) < 0;
-        });
+        std::stable_sort(items_.begin(), items_.end(),
+                         [&](const auto& a, const auto& b) { return k.Porovnej(key(*a), key(*b)) < 0; });
     }
 
     // Removes every item marked KOdstraneni: a marked item swaps with the last unmarked one
@@ -104,11 +103,13 @@ public:
         int32_t posledni = Pocet() - 1;
         for (int32_t j = 0; j < Pocet(); ++j) {
             if (!items_[size_t(j)]->KOdstraneni) continue;
-            while (posledni >= 0 && items_[size_t(posledni)]->KOdstraneni) --posledni;
+            while (posledni >= 0 && items_[size_t(posledni)]->KOdstraneni)
+                --posledni;
             if (posledni > j) Prohod(j, posledni);
         }
         int32_t konec = Pocet();
-        while (konec > 0 && items_[size_t(konec - 1)]->KOdstraneni) --konec;
+        while (konec > 0 && items_[size_t(konec - 1)]->KOdstraneni)
+            --konec;
         Zmen(konec);
     }
 
@@ -122,6 +123,6 @@ public:
     int32_t DalsiId = 1;
     uint16_t Verze = 1;
 
-protected:
+  protected:
     std::vector<std::unique_ptr<Item>> items_;
 };

@@ -34,7 +34,9 @@ bool TNString::Nastav(std::string_view bytes) {
     return true;
 }
 
-static inline uint8_t MaleC(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
+static inline uint8_t MaleC(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c;
+}
 
 int32_t TNString::Najdi(std::string_view text, int32_t start, bool returnEnd, bool caseSensitive) {
     const int32_t n = int32_t(text.size());
@@ -48,9 +50,11 @@ int32_t TNString::Najdi(std::string_view text, int32_t start, bool returnEnd, bo
     for (int32_t p = start; p + n <= len; ++p) {
         int32_t k = 0;
         if (caseSensitive) {
-            while (k < n && h[p + k] == t[k]) ++k;
+            while (k < n && h[p + k] == t[k])
+                ++k;
         } else {
-            while (k < n && MaleC(h[p + k]) == MaleC(t[k])) ++k;
+            while (k < n && MaleC(h[p + k]) == MaleC(t[k]))
+                ++k;
         }
         if (k == n) {
             Nalezeno = true;
@@ -63,18 +67,72 @@ int32_t TNString::Najdi(std::string_view text, int32_t start, bool returnEnd, bo
 
 uint8_t BezDiakritiky(uint8_t c) {
     switch (c) {
-    case 0xE1: return 'a'; case 0xE8: return 'c'; case 0xEF: return 'd'; case 0xE9: return 'e';
-    case 0xEC: return 'e'; case 0xED: return 'i'; case 0xF2: return 'n'; case 0xF3: return 'o';
-    case 0xF8: return 'r'; case 0x9A: return 's'; case 0x9D: return 't'; case 0xFA: return 'u';
-    case 0xF9: return 'u'; case 0xFD: return 'y'; case 0x9E: return 'z';
-    case 0xC1: return 'A'; case 0xC8: return 'C'; case 0xCF: return 'D'; case 0xC9: return 'E';
-    case 0xCC: return 'E'; case 0xCD: return 'I'; case 0xD2: return 'N'; case 0xD3: return 'O';
-    case 0xD8: return 'R'; case 0x8A: return 'S'; case 0x8D: return 'T'; case 0xDA: return 'U';
-    case 0xD9: return 'U'; case 0xDD: return 'Y'; case 0x8E: return 'Z';
-    default: return c;
+    case 0xE1:
+        return 'a';
+    case 0xE8:
+        return 'c';
+    case 0xEF:
+        return 'd';
+    case 0xE9:
+        return 'e';
+    case 0xEC:
+        return 'e';
+    case 0xED:
+        return 'i';
+    case 0xF2:
+        return 'n';
+    case 0xF3:
+        return 'o';
+    case 0xF8:
+        return 'r';
+    case 0x9A:
+        return 's';
+    case 0x9D:
+        return 't';
+    case 0xFA:
+        return 'u';
+    case 0xF9:
+        return 'u';
+    case 0xFD:
+        return 'y';
+    case 0x9E:
+        return 'z';
+    case 0xC1:
+        return 'A';
+    case 0xC8:
+        return 'C';
+    case 0xCF:
+        return 'D';
+    case 0xC9:
+        return 'E';
+    case 0xCC:
+        return 'E';
+    case 0xCD:
+        return 'I';
+    case 0xD2:
+        return 'N';
+    case 0xD3:
+        return 'O';
+    case 0xD8:
+        return 'R';
+    case 0x8A:
+        return 'S';
+    case 0x8D:
+        return 'T';
+    case 0xDA:
+        return 'U';
+    case 0xD9:
+        return 'U';
+    case 0xDD:
+        return 'Y';
+    case 0x8E:
+        return 'Z';
+    default:
+        return c;
     }
 }
 
 void TNString::OdstranDiakritiku() {
-    for (int32_t i = 0; i < n_; ++i) p_[size_t(i)] = char(BezDiakritiky(uint8_t(p_[size_t(i)])));
+    for (int32_t i = 0; i < n_; ++i)
+        p_[size_t(i)] = char(BezDiakritiky(uint8_t(p_[size_t(i)])));
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class TNString {
-public:
+  public:
     TNString() = default;
     TNString(const char* text) { Nastav(text); }
     TNString(std::string_view bytes) { Nastav(bytes); }
@@ -16,8 +16,10 @@ public:
     }
     TNString& operator=(const TNString& o) {
         if (this != &o) {
-            if (o.p_) Nastav(o.View());
-            else Vymaz();
+            if (o.p_)
+                Nastav(o.View());
+            else
+                Vymaz();
             Nalezeno = o.Nalezeno;
         }
         return *this;
@@ -46,7 +48,8 @@ public:
 
     // Position of the first match at or after start (or its end when returnEnd);
     // callers test Nalezeno, since 0 is a valid position.
-    int32_t Najdi(std::string_view text, int32_t start = 0, bool returnEnd = false, bool caseSensitive = true);
+    int32_t Najdi(std::string_view text, int32_t start = 0, bool returnEnd = false,
+                  bool caseSensitive = true);
     void OdstranDiakritiku();
 
     int32_t Delka() const { return n_; }
@@ -62,13 +65,13 @@ public:
     friend bool operator==(const TNString& a, const TNString& b) { return a.View() == b.View(); }
     friend bool operator==(const TNString& a, std::string_view b) { return a.View() == b; }
 
-private:
+  private:
     // The bytes and two zeros in one allocation; no buffer = nullptr. Kept to 16 bytes with the
     // flag below: a catalogue holds millions of mostly empty texts.
     std::unique_ptr<char[]> p_;
     int32_t n_ = 0;
 
-public:
+  public:
     bool Nalezeno = false;
 };
 

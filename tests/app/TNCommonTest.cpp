@@ -9,7 +9,7 @@
 namespace fs = std::filesystem;
 
 class TNCommonTest : public ::testing::Test {
-protected:
+  protected:
     IsolatedHome home;
     TempDir program;
     TNCommon c;

@@ -4,7 +4,8 @@
 
 TEST(Cp1250, EveryByteRoundTripsThroughUtf8) {
     std::string vse;
-    for (int b = 0; b < 256; ++b) vse.push_back(char(b));
+    for (int b = 0; b < 256; ++b)
+        vse.push_back(char(b));
     bool presne = false;
     EXPECT_EQ(ZUtf8(DoUtf8(vse), &presne), vse);
     EXPECT_TRUE(presne);

@@ -9,7 +9,8 @@ TEST(Kodovani, Text8IsLengthThenMaskedBytes) {
     const std::string& d = w.Data();
     ASSERT_EQ(d.size(), 5u);
     EXPECT_EQ(uint8_t(d[0]), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(uint8_t(d[1 + i]), uint8_t("Rock"[i] ^ kMaskaTextu));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(uint8_t(d[1 + i]), uint8_t("Rock"[i] ^ kMaskaTextu));
     ByteReader r(d);
     TNString t;
     ASSERT_TRUE(r.Text8(t));
@@ -27,9 +28,8 @@ TEST(Kodovani, NumbersKeepTheirPatternOrClampToTheField) {
         int width;
         int32_t readBack;
     } cases[] = {
-        {-1, 4, -1},         {65535, 2, 65535}, {65536, 2, 65535}, {-5, 2, 0},
-        {300, 1, 255},       {-1, 1, 0},        {0x12345678, 4, 0x12345678},
-        {4294967295LL, 4, -1},
+        {-1, 4, -1},   {65535, 2, 65535}, {65536, 2, 65535},           {-5, 2, 0},
+        {300, 1, 255}, {-1, 1, 0},        {0x12345678, 4, 0x12345678}, {4294967295LL, 4, -1},
     };
     for (const auto& c : cases) {
         ByteWriter w;
@@ -96,9 +96,9 @@ TEST(Kodovani, Header) {
         uint16_t version;
         uint16_t expected;
     } cases[] = {
-        {"TarqContacts", 0, 0},  // version 0 looks like a wrong magic
-        {"TarqContactz", 3, 0},  // one letter differs
-        {"TarqContact", 3, 0},   // wrong length
+        {"TarqContacts", 0, 0}, // version 0 looks like a wrong magic
+        {"TarqContactz", 3, 0}, // one letter differs
+        {"TarqContact", 3, 0},  // wrong length
         {"TarqContacts", 2, 2},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,7 @@
 #include "support/TestSupport.h"
 
 class KolaceTest : public ::testing::Test {
-protected:
+  protected:
     TNKolace k;
     std::string tabulka = ReadFile(std::string(KATALIX_PROGRAM_DIR) + "/znaky.dat");
     void SetUp() override { k.NastavTabulku(tabulka); }
@@ -25,19 +25,21 @@ TEST_F(KolaceTest, TableHoldsEveryByteInItsOrderedPart) {
 
 TEST_F(KolaceTest, CzechWordsSortAsACzechReaderExpects) {
     const std::vector<std::string> ocekavane = {
-        "", " Mezera", "(Závorka)", "007", "2001", "Abeceda", "Ahoj", "Álbum", "Cesta", "Chata", "Cyklus",
-        "Čaj", "Čas", "Dům", "Ďas", "Hrad", "Ruka", "Řeka", "Sova", "Šašek", "Tanec", "Ťapka", "Zebra",
-        "Žába", "žížala"};
+        "",      " Mezera", "(Závorka)", "007",   "2001",  "Abeceda", "Ahoj",  "Álbum", "Cesta",
+        "Chata", "Cyklus",  "Čaj",       "Čas",   "Dům",   "Ďas",     "Hrad",  "Ruka",  "Řeka",
+        "Sova",  "Šašek",   "Tanec",     "Ťapka", "Zebra", "Žába",    "žížala"};
     // One character at a time: "Ch" sorts as C + h, and a capital letter before its small one.
     std::vector<std::string> slova;
-    for (const auto& s : ocekavane) slova.push_back(Cz(s));
+    for (const auto& s : ocekavane)
+        slova.push_back(Cz(s));
     std::vector<std::string> zamichana = slova;
     std::mt19937 rng(7);
     std::shuffle(zamichana.begin(), zamichana.end(), rng);
     std::stable_sort(zamichana.begin(), zamichana.end(),
                      [&](const std::string& a, const std::string& b) { return k.Porovnej(a, b) < 0; });
     std::vector<std::string> utf;
-    for (const auto& s : zamichana) utf.push_back(DoUtf8(s));
+    for (const auto& s : zamichana)
+        utf.push_back(DoUtf8(s));
     EXPECT_EQ(utf, ocekavane);
 }
 
@@ -55,7 +57,8 @@ TEST_F(KolaceTest, KeysOrderLikeTheComparison) {
     std::uniform_int_distribution<int> bajt(1, 255), delka(0, 6);
     auto nahodny = [&] {
         std::string s(size_t(delka(rng)), 'a');
-        for (auto& c : s) c = char(bajt(rng) % 4 == 0 ? 'a' + bajt(rng) % 3 : bajt(rng));
+        for (auto& c : s)
+            c = char(bajt(rng) % 4 == 0 ? 'a' + bajt(rng) % 3 : bajt(rng));
         return s;
     };
     for (int i = 0; i < 20000; ++i) {

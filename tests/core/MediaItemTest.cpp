@@ -5,7 +5,9 @@
 
 namespace {
 
-TNString T(std::string_view utf8) { return TNString(Cz(utf8)); }
+TNString T(std::string_view utf8) {
+    return TNString(Cz(utf8));
+}
 
 // A record of the given type with every field and every sub-list away from its default.
 TNMediaItem PlnyZaznam(int32_t typ) {
@@ -142,15 +144,18 @@ TEST_P(MediaItemPerType, WriteReadWriteGivesIdenticalBytes) {
     EXPECT_EQ(cteny.IdPujcky, 77);
     EXPECT_EQ(cteny.Obaly[0].Nahled, z.Obaly[0].Nahled);
     // The text16 note is cut to its field when it is too long; the record stays readable.
-    if (cteny.Kniha) EXPECT_EQ(cteny.Kniha->UdajeOAutorovi.Delka(), 65535);
-    else EXPECT_TRUE(cteny.StejnaData(z));
+    if (cteny.Kniha)
+        EXPECT_EQ(cteny.Kniha->UdajeOAutorovi.Delka(), 65535);
+    else
+        EXPECT_TRUE(cteny.StejnaData(z));
 }
 
 TEST_P(MediaItemPerType, EveryCutFailsCleanly) {
     TNMediaItem z = PlnyZaznam(GetParam());
     if (z.Kniha) { // keep the book small: the cut loop is quadratic
         z.Kniha->UdajeOAutorovi = "u";
-        for (auto& k : z.Kniha->Kapitoly) k->Popis = "k";
+        for (auto& k : z.Kniha->Kapitoly)
+            k->Popis = "k";
     }
     z.Poznamka = "p";
     const std::string data = Zapsany(z);
@@ -264,7 +269,8 @@ TEST(MediaItem, DamagedSubListsAndCountsFail) {
     bezObalu.Obaly.Vymaz();
     const std::string bez = Zapsany(bezObalu);
     size_t pos = 0;
-    while (pos < bez.size() && bez[pos] == d[pos]) ++pos; // first byte that differs: the cover count
+    while (pos < bez.size() && bez[pos] == d[pos])
+        ++pos; // first byte that differs: the cover count
     ASSERT_GE(pos, 2u);
     std::string spatnaVerze = d;
     spatnaVerze[pos - 2] = 2;
@@ -273,7 +279,8 @@ TEST(MediaItem, DamagedSubListsAndCountsFail) {
     EXPECT_FALSE(c1.Nacti(r1, 2));
 
     std::string obrovsky = d;
-    obrovsky[pos] = '\xff', obrovsky[pos + 1] = '\xff', obrovsky[pos + 2] = '\xff', obrovsky[pos + 3] = '\x7f';
+    obrovsky[pos] = '\xff', obrovsky[pos + 1] = '\xff', obrovsky[pos + 2] = '\xff',
+    obrovsky[pos + 3] = '\x7f';
     ByteReader r2(obrovsky);
     TNMediaItem c2;
     EXPECT_FALSE(c2.Nacti(r2, 2));

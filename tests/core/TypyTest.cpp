@@ -34,8 +34,8 @@ TEST(TNString, Najdi) {
         bool found;
         int pos;
     } cases[] = {
-        {"Rock and Roll", "Rock", 0, false, true, true, 0},   // match at 0 is a real match
-        {"Rock and Roll", "roll", 0, false, false, true, 9},  // case-insensitive A-Z
+        {"Rock and Roll", "Rock", 0, false, true, true, 0},  // match at 0 is a real match
+        {"Rock and Roll", "roll", 0, false, false, true, 9}, // case-insensitive A-Z
         {"Rock and Roll", "roll", 0, false, true, false, 0},
         {"Rock and Roll", "and", 0, true, true, true, 8},     // returns the end
         {"Rock and Roll", "Roll", 10, false, true, false, 0}, // start beyond length - n
@@ -64,9 +64,9 @@ TEST(TNString, OdstranDiakritiku) {
 TEST(TNDatumCas, ZkontrolujDatumACas) {
     struct Case {
         int d, m, r, ed, em, er;
-    } cases[] = {{31, 2, 2009, 1, 2, 2009}, {29, 2, 2008, 29, 2, 2008}, {29, 2, 1900, 1, 2, 1900},
-                 {29, 2, 2000, 29, 2, 2000}, {5, 13, 2010, 5, 1, 2010}, {5, 5, 0, 5, 5, 1980},
-                 {0, 4, 2001, 1, 4, 2001},  {31, 4, 2001, 1, 4, 2001}};
+    } cases[] = {{31, 2, 2009, 1, 2, 2009},  {29, 2, 2008, 29, 2, 2008}, {29, 2, 1900, 1, 2, 1900},
+                 {29, 2, 2000, 29, 2, 2000}, {5, 13, 2010, 5, 1, 2010},  {5, 5, 0, 5, 5, 1980},
+                 {0, 4, 2001, 1, 4, 2001},   {31, 4, 2001, 1, 4, 2001}};
     for (const auto& c : cases) {
         TNDatumCas d;
         d.Nastav(c.d, c.m, c.r);
@@ -139,14 +139,16 @@ using Seznam = TNSeznam<Polozka>;
 
 std::vector<int32_t> Ids(const Seznam& s) {
     std::vector<int32_t> v;
-    for (const auto& p : s) v.push_back(p->Id);
+    for (const auto& p : s)
+        v.push_back(p->Id);
     return v;
 }
 } // namespace
 
 TEST(TNSeznam, IdentifiersAreNeverReused) {
     Seznam s;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Pridej(), i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s.Pridej(), i);
     EXPECT_EQ(Ids(s), (std::vector<int32_t>{1, 2, 3}));
     s.Smaz(0);
     EXPECT_EQ(Ids(s), (std::vector<int32_t>{2, 3}));
@@ -178,6 +180,7 @@ TEST(TNSeznam, ZkompaktujRemovesExactlyTheMarked) {
             if (!((maska >> i) & 1)) ocekavane.push_back(i + 1);
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, ocekavane) << maska;
-        for (const auto& p : s) EXPECT_FALSE(p->KOdstraneni);
+        for (const auto& p : s)
+            EXPECT_FALSE(p->KOdstraneni);
     }
 }

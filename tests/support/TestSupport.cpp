@@ -44,8 +44,10 @@ IsolatedHome::IsolatedHome() {
 
 IsolatedHome::~IsolatedHome() {
     for (int i = 0; i < 4; ++i) {
-        if (had_[i]) ::setenv(kVars[i], saved_[i].c_str(), 1);
-        else ::unsetenv(kVars[i]);
+        if (had_[i])
+            ::setenv(kVars[i], saved_[i].c_str(), 1);
+        else
+            ::unsetenv(kVars[i]);
     }
 }
 
@@ -59,7 +61,9 @@ void WriteFile(const std::string& path, std::string_view data) {
     f.write(data.data(), std::streamsize(data.size()));
 }
 
-std::string Cz(std::string_view utf8) { return ZUtf8(utf8); }
+std::string Cz(std::string_view utf8) {
+    return ZUtf8(utf8);
+}
 
 std::string HexFixture(const std::string& name) {
     std::ifstream f(std::string(KATALIX_FIXTURES) + "/" + name);
@@ -70,7 +74,8 @@ std::string HexFixture(const std::string& name) {
         std::string digits;
         for (char c : line)
             if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-        for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(char(std::stoi(digits.substr(i, 2), nullptr, 16)));
+        for (size_t i = 0; i + 1 < digits.size(); i += 2)
+            out.push_back(char(std::stoi(digits.substr(i, 2), nullptr, 16)));
     }
     return out;
 }
