@@ -146,8 +146,8 @@ void ByteWriter::Cislo(int64_t v, int bajtu) {
         const int64_t max = (int64_t(1) << (8 * bajtu)) - 1;
         u = uint32_t(std::clamp<int64_t>(v, 0, max));
     }
-    for (int i = 0; i < bajtu; ++i)
-        d_.push_back(char((u >> (8 * i)) & 0xFF));
+    const char b[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char(u >> 24)};
+    d_.append(b, size_t(bajtu));
 }
 
 void ByteWriter::Text(std::string_view t, int prefix, bool maskovany) {
@@ -161,9 +161,11 @@ void ByteWriter::Text(std::string_view t, int prefix, bool maskovany) {
     if (prefix == 1 || prefix == 2 || prefix == 4) Cislo(int64_t(n), prefix);
     const size_t start = d_.size();
     d_.append(t.data(), n);
-    if (maskovany)
-        for (size_t i = start; i < d_.size(); ++i)
-            d_[i] = char(uint8_t(d_[i]) ^ kMaskaTextu);
+    if (maskovany) {
+        char* p = d_.data() + start;
+        for (size_t i = 0; i < n; ++i)
+            p[i] = char(uint8_t(p[i]) ^ kMaskaTextu);
+    }
 }
 
 void ByteWriter::Datum(const TNDatumCas& d) {
