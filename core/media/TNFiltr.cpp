@@ -224,9 +224,12 @@ int32_t OznacNalezene(TNSeznam<TNMediaItem>& z, const TNHledac& hledac, int32_t 
     int32_t nalezeno = 0;
     for (int32_t i = std::max(od, 0); i < doIndexu; ++i) {
         if (i + kZaznamDopredu < doIndexu) {
-            const auto* r = reinterpret_cast<const char*>(&z[i + kZaznamDopredu]);
-            for (size_t o = 0; o < sizeof(TNMediaItem); o += 64)
-                __builtin_prefetch(r + o);
+            // Only the lines that hold the searched texts and the mark, not the whole record.
+            const TNMediaItem& r = z[i + kZaznamDopredu];
+            for (const void* p : {static_cast<const void*>(&r.Nalezeno), static_cast<const void*>(&r.Nazev),
+                                  static_cast<const void*>(&r.Interpret), static_cast<const void*>(&r.Jazyk),
+                                  static_cast<const void*>(&r.Poznamka), static_cast<const void*>(&r.Popis)})
+                __builtin_prefetch(p);
         }
         if (i + kTextyDopredu < doIndexu) {
             const TNMediaItem& r = z[i + kTextyDopredu];
