@@ -241,7 +241,7 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
         } else {
             TNDatumCas ted;
             ted.NastavTed();
-            ok = ZapisAtomicky(cil, m.ZapisData(ted)) == VysledekZapisu::Ok;
+            ok = m.UlozKopii(cil, ted);
         }
     }
     if (!ok) {

@@ -1,6 +1,7 @@
 #include "core/io/Kodovani.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -137,17 +138,9 @@ uint16_t ByteReader::Hlavicka(std::string_view magic, uint16_t* druheCislo) {
     return uint16_t(verze);
 }
 
-void ByteWriter::Cislo(int64_t v, int bajtu) {
-    uint32_t u;
-    if (bajtu >= 4) {
-        u = uint32_t(v);
-        bajtu = 4;
-    } else {
-        const int64_t max = (int64_t(1) << (8 * bajtu)) - 1;
-        u = uint32_t(std::clamp<int64_t>(v, 0, max));
-    }
-    for (int i = 0; i < bajtu; ++i)
-        d_.push_back(char((u >> (8 * i)) & 0xFF));
+void ByteWriter::Rozsir(size_t k) {
+    // Within the reserved room the string grows a page at a time; past it, geometrically.
+    d_.resize(std::max(n_ + k, d_.size() + 4096));
 }
 
 void ByteWriter::Text(std::string_view t, int prefix, bool maskovany) {
@@ -159,11 +152,13 @@ void ByteWriter::Text(std::string_view t, int prefix, bool maskovany) {
     else if (prefix == 4)
         n = std::min<size_t>(n, size_t(std::numeric_limits<int32_t>::max()));
     if (prefix == 1 || prefix == 2 || prefix == 4) Cislo(int64_t(n), prefix);
-    const size_t start = d_.size();
-    d_.append(t.data(), n);
+    if (n == 0) return;
+    char* p = Misto(n);
     if (maskovany)
-        for (size_t i = start; i < d_.size(); ++i)
-            d_[i] = char(uint8_t(d_[i]) ^ kMaskaTextu);
+        for (size_t i = 0; i < n; ++i)
+            p[i] = char(uint8_t(t[i]) ^ kMaskaTextu);
+    else
+        std::memcpy(p, t.data(), n);
 }
 
 void ByteWriter::Datum(const TNDatumCas& d) {
@@ -193,7 +188,7 @@ void ByteWriter::IdList(const std::vector<int32_t>& ids) {
 
 void ByteWriter::Hlavicka(std::string_view magic, uint16_t verze, std::optional<uint16_t> druheCislo) {
     Num16(int64_t(magic.size()));
-    d_.append(magic);
+    if (!magic.empty()) std::memcpy(Misto(magic.size()), magic.data(), magic.size());
     Num16(verze);
     if (druheCislo) Num16(*druheCislo);
 }

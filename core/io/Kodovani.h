@@ -75,11 +75,23 @@ class ByteWriter {
   public:
     // Narrow fields keep the file readable: num8/num16 clamp to their range (negative -> 0);
     // num32 stores the 32-bit pattern; a text longer than its field is cut to the field's limit.
-    void Cislo(int64_t v, int bajtu);
+    void Cislo(int64_t v, int bajtu) {
+        uint32_t u;
+        if (bajtu >= 4) {
+            u = uint32_t(v);
+            bajtu = 4;
+        } else {
+            const int64_t max = (int64_t(1) << (8 * bajtu)) - 1;
+            u = uint32_t(v < 0 ? 0 : v > max ? max : v);
+        }
+        char* p = Misto(size_t(bajtu));
+        for (int i = 0; i < bajtu; ++i)
+            p[i] = char((u >> (8 * i)) & 0xFF);
+    }
     void Num8(int64_t v) { Cislo(v, 1); }
     void Num16(int64_t v) { Cislo(v, 2); }
     void Num32(int64_t v) { Cislo(v, 4); }
-    void Flag(bool v) { d_.push_back(v ? 1 : 0); }
+    void Flag(bool v) { *Misto(1) = v ? 1 : 0; }
     void Text(std::string_view t, int prefix, bool maskovany = true);
     void Text(const TNString& t, int prefix, bool maskovany = true) { Text(t.View(), prefix, maskovany); }
     void Text8(const TNString& t) { Text(t, 1); }
@@ -98,10 +110,28 @@ class ByteWriter {
 
     // Room for n bytes in advance (large files are written without regrowing the buffer).
     void Rezervuj(size_t n) { d_.reserve(n); }
-    const std::string& Data() const { return d_; }
-    std::string Vezmi() { return std::move(d_); }
-    size_t Velikost() const { return d_.size(); }
+    const std::string& Data() const {
+        d_.resize(n_);
+        return d_;
+    }
+    std::string Vezmi() {
+        d_.resize(n_);
+        n_ = 0;
+        return std::move(d_);
+    }
+    size_t Velikost() const { return n_; }
 
   private:
-    std::string d_;
+    // The next k bytes of the buffer, to be filled by the caller. The string is kept longer than
+    // what is written (n_), so that a field is a plain store rather than an append.
+    char* Misto(size_t k) {
+        if (d_.size() - n_ < k) Rozsir(k);
+        char* p = d_.data() + n_;
+        n_ += k;
+        return p;
+    }
+    void Rozsir(size_t k);
+
+    mutable std::string d_;
+    size_t n_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "core/media/TNFiltr.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -18,33 +21,83 @@ void ZpravaFiltrNelzeNastavit() {
                       "paměti.\nUkončete některé běžící aplikace nebo restartujte počítač a akci opakujte."));
 }
 
-// Appends the collation key of the text (the bytes of TNKolace::Klic) to the buffer.
-TNFiltr::TextovyKlic TNFiltr::PridejKlic(std::string& buf, const std::array<uint16_t, 256>& tabulka,
-                                         const TNString& t, int32_t index) {
-    const std::string_view v = t.View();
-    const size_t od = buf.size(), delka = 2 * v.size() + 2;
-    buf.resize(od + delka);
-    auto* q = reinterpret_cast<uint8_t*>(buf.data() + od);
-    for (char c : v) {
-        const uint16_t p = tabulka[uint8_t(c)];
-        *q++ = uint8_t(p >> 8);
-        *q++ = uint8_t(p);
-    }
-    *q++ = uint8_t(tabulka[0] >> 8);
-    *q = uint8_t(tabulka[0]);
+namespace {
+
+struct TextovyKlic {
+    uint64_t predpona; // the first 8 key bytes, big-endian
+    uint32_t od, delka;
+    int32_t second; // entry index
+};
+
+// The values of TNKolace::Klic (table position + 2 for every byte; the terminator uses byte 0)
+// take at most 256 distinct values: each byte gets the rank of its value among them, so one byte
+// per character keeps the order of Klic's two.
+std::array<uint8_t, 256> TabulkaKlicu() {
+    const TNKolace& kol = TNKolace::Globalni();
+    std::array<int, 256> hodnota{};
+    for (int c = 0; c < 256; ++c)
+        hodnota[size_t(c)] = kol.Pozice(uint8_t(c)) + 2;
+    std::array<int, 256> serazene = hodnota;
+    std::sort(serazene.begin(), serazene.end());
+    const auto konec = std::unique(serazene.begin(), serazene.end());
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] =
+            uint8_t(std::lower_bound(serazene.begin(), konec, hodnota[size_t(c)]) - serazene.begin());
+    return t;
+}
+
+// Appends the collation key of the text (the ranks of its bytes, then the terminator's) to buf.
+TextovyKlic PridejKlic(char* buf, size_t od, const std::array<uint8_t, 256>& tabulka, std::string_view v,
+                       int32_t index) {
+    const size_t delka = v.size() + 1;
+    auto* const z = reinterpret_cast<uint8_t*>(buf + od);
+    for (size_t i = 0; i < v.size(); ++i)
+        z[i] = tabulka[uint8_t(v[i])];
+    z[v.size()] = tabulka[0];
     TextovyKlic k{0, uint32_t(od), uint32_t(delka), index};
     for (size_t i = 0; i < 8; ++i)
-        k.predpona = (k.predpona << 8) | (i < delka ? uint8_t(buf[od + i]) : 0);
+        k.predpona = (k.predpona << 8) | (i < delka ? z[i] : 0);
     return k;
 }
 
-std::array<uint16_t, 256> TNFiltr::TabulkaKlicu() {
-    // The values of TNKolace::Klic: table position + 2 for every byte (the terminator uses byte 0).
-    std::array<uint16_t, 256> t{};
-    const TNKolace& kol = TNKolace::Globalni();
-    for (int c = 0; c < 256; ++c)
-        t[size_t(c)] = uint16_t(kol.Pozice(uint8_t(c)) + 2);
-    return t;
+} // namespace
+
+bool TNFiltr::SeradTexty(const std::vector<const TNString*>& texty, bool vzestupne) {
+    try {
+        std::vector<TextovyKlic> klice;
+        klice.reserve(texty.size());
+        size_t celkem = 0;
+        for (const TNString* t : texty)
+            celkem += size_t(t->Delka()) + 1;
+        std::unique_ptr<char[]> buf(new char[celkem]);
+        const std::array<uint8_t, 256> tabulka = TabulkaKlicu();
+        // Bound by memory: the texts of a few entries ahead are fetched early.
+        constexpr size_t kDopredu = 6;
+        size_t od = 0;
+        for (size_t i = 0; i < texty.size(); ++i) {
+            if (i + kDopredu < texty.size())
+                if (const char* d = texty[i + kDopredu]->data()) __builtin_prefetch(d);
+            klice.push_back(PridejKlic(buf.get(), od, tabulka, texty[i]->View(), int32_t(i)));
+            od += klice.back().delka;
+        }
+        // Merge sort: titles repeat often, and equal keys cost a full comparison each.
+        const char* const b = buf.get();
+        auto mensi = [b](const TextovyKlic& x, const TextovyKlic& y) {
+            if (x.predpona != y.predpona) return x.predpona < y.predpona;
+            return std::string_view(b + x.od, x.delka) < std::string_view(b + y.od, y.delka);
+        };
+        if (vzestupne)
+            std::stable_sort(klice.begin(), klice.end(), mensi);
+        else
+            std::stable_sort(klice.begin(), klice.end(),
+                             [&](const TextovyKlic& x, const TextovyKlic& y) { return mensi(y, x); });
+        Preusporadej(klice);
+    } catch (const std::bad_alloc&) {
+        ZpravaFiltrNelzeNastavit();
+        return false;
+    }
+    return true;
 }
 
 bool SeradZaznamy(TNFiltr& f, const TNSeznam<TNMediaItem>& z, std::string_view klic, bool vzestupne) {
@@ -171,9 +224,12 @@ int32_t OznacNalezene(TNSeznam<TNMediaItem>& z, const TNHledac& hledac, int32_t 
     int32_t nalezeno = 0;
     for (int32_t i = std::max(od, 0); i < doIndexu; ++i) {
         if (i + kZaznamDopredu < doIndexu) {
-            const auto* r = reinterpret_cast<const char*>(&z[i + kZaznamDopredu]);
-            for (size_t o = 0; o < sizeof(TNMediaItem); o += 64)
-                __builtin_prefetch(r + o);
+            // Only the lines that hold the searched texts and the mark, not the whole record.
+            const TNMediaItem& r = z[i + kZaznamDopredu];
+            for (const void* p : {static_cast<const void*>(&r.Nalezeno), static_cast<const void*>(&r.Nazev),
+                                  static_cast<const void*>(&r.Interpret), static_cast<const void*>(&r.Jazyk),
+                                  static_cast<const void*>(&r.Poznamka), static_cast<const void*>(&r.Popis)})
+                __builtin_prefetch(p);
         }
         if (i + kTextyDopredu < doIndexu) {
             const TNMediaItem& r = z[i + kTextyDopredu];

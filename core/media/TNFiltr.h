@@ -105,52 +105,23 @@ class TNFiltr : public TNSeznam<TNJedenFiltr> {
     }
 
     // The same for a text field, in the collation order of PorovnejTexty: every entry's collation
-    // key lies in one buffer, and the first four letters decide most comparisons on their own.
+    // key lies in one buffer, and the first eight letters decide most comparisons on their own.
     template <class TextFn> bool SeradPodleTextu(TextFn text, bool vzestupne) {
+        std::vector<const TNString*> texty;
         try {
-            std::vector<TextovyKlic> klice;
-            std::string buf;
-            klice.reserve(items_.size());
-            size_t celkem = 0;
+            texty.reserve(items_.size());
             for (const auto& e : items_)
-                celkem += 2 * size_t(text(*e).Delka()) + 2;
-            buf.reserve(celkem);
-            const std::array<uint16_t, 256> tabulka = TabulkaKlicu();
-            // Bound by memory: the texts of a few entries ahead are fetched early.
-            constexpr size_t kDopredu = 6;
-            for (size_t i = 0; i < items_.size(); ++i) {
-                if (i + kDopredu < items_.size())
-                    if (const char* d = text(*items_[i + kDopredu]).data()) __builtin_prefetch(d);
-                klice.push_back(PridejKlic(buf, tabulka, text(*items_[i]), int32_t(i)));
-            }
-            // Merge sort: titles repeat often, and equal keys cost a full comparison each.
-            auto mensi = [&](const TextovyKlic& a, const TextovyKlic& b) {
-                if (a.predpona != b.predpona) return a.predpona < b.predpona;
-                return std::string_view(buf.data() + a.od, a.delka) <
-                       std::string_view(buf.data() + b.od, b.delka);
-            };
-            if (vzestupne)
-                std::stable_sort(klice.begin(), klice.end(), mensi);
-            else
-                std::stable_sort(klice.begin(), klice.end(),
-                                 [&](const TextovyKlic& a, const TextovyKlic& b) { return mensi(b, a); });
-            Preusporadej(klice);
+                texty.push_back(&text(*e));
         } catch (const std::bad_alloc&) {
             ZpravaFiltrNelzeNastavit();
             return false;
         }
-        return true;
+        return SeradTexty(texty, vzestupne);
     }
 
   private:
-    struct TextovyKlic {
-        uint64_t predpona; // the first 8 key bytes, big-endian
-        uint32_t od, delka;
-        int32_t second; // entry index
-    };
-    static TextovyKlic PridejKlic(std::string& buf, const std::array<uint16_t, 256>& tabulka,
-                                  const TNString& t, int32_t index);
-    static std::array<uint16_t, 256> TabulkaKlicu();
+    // texty[i] is the text of entry i.
+    bool SeradTexty(const std::vector<const TNString*>& texty, bool vzestupne);
 
     template <class V> void Preusporadej(const V& serazene) {
         std::vector<std::unique_ptr<TNJedenFiltr>> nove;

@@ -1,11 +1,17 @@
 #include "core/media/TNMediaList.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "core/io/Soubor.h"
 #include "core/media/Jpeg.h"
@@ -289,6 +295,77 @@ bool ZapisS(const TNMediaList& k, ByteWriter& w, const TNDatumCas& ulozeno, cons
     if (odtok && w.Velikost() > 0 && !odtok(w.Data())) return false;
     return true;
 }
+
+// Writes the pieces on a second thread while the next ones are encoded. Each piece is copied into
+// one of three buffers that go round between the two threads, so a save holds a few megabytes,
+// never the file. Without a thread the pieces are written at once.
+class Zapisovac {
+  public:
+    explicit Zapisovac(AtomickyZapis& soubor) : soubor_(soubor) {
+        volne_.resize(3);
+        try {
+            vlakno_ = std::thread([this] { Pis(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~Zapisovac() { Dokonci(); }
+    Zapisovac(const Zapisovac&) = delete;
+    Zapisovac& operator=(const Zapisovac&) = delete;
+
+    // False once a write has failed: the save stops there.
+    bool Predej(std::string_view kus) {
+        if (!vlakno_.joinable()) return soubor_.Zapis(kus);
+        std::unique_lock l(m_);
+        volno_.wait(l, [&] { return !volne_.empty() || chyba_; });
+        if (chyba_) return false;
+        std::string b = std::move(volne_.back());
+        volne_.pop_back();
+        l.unlock();
+        b.assign(kus);
+        l.lock();
+        fronta_.push_back(std::move(b));
+        prace_.notify_one();
+        return true;
+    }
+    // Waits until every piece is written; false when any write failed.
+    bool Dokonci() {
+        if (vlakno_.joinable()) {
+            {
+                std::lock_guard l(m_);
+                konec_ = true;
+            }
+            prace_.notify_one();
+            vlakno_.join();
+        }
+        return !chyba_;
+    }
+
+  private:
+    void Pis() {
+        std::unique_lock l(m_);
+        for (;;) {
+            prace_.wait(l, [&] { return !fronta_.empty() || konec_; });
+            if (fronta_.empty()) return;
+            std::string kus = std::move(fronta_.front());
+            fronta_.pop_front();
+            const bool pis = !chyba_;
+            l.unlock();
+            const bool ok = pis && soubor_.Zapis(kus);
+            l.lock();
+            if (!ok) chyba_ = true;
+            volne_.push_back(std::move(kus));
+            volno_.notify_one();
+        }
+    }
+
+    AtomickyZapis& soubor_;
+    std::mutex m_;
+    std::condition_variable prace_, volno_;
+    std::deque<std::string> fronta_;
+    std::vector<std::string> volne_;
+    bool konec_ = false, chyba_ = false;
+    std::thread vlakno_;
+};
 } // namespace
 
 std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const {
@@ -298,36 +375,60 @@ std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const {
     return w.Vezmi();
 }
 
-bool TNMediaList::UlozSoubor(const std::string& cesta) {
-    auto zamek = ZamkniZaznamy();
-    TNString heslo = Heslo;
+namespace {
+// Encodes into the atomic writer as it goes; the written size on success.
+std::optional<uint64_t> ZapisDoSouboru(const TNMediaList& k, const std::string& cesta,
+                                       const TNDatumCas& ulozeno, const TNString& heslo) {
+    AtomickyZapis soubor;
+    if (soubor.Otevri(cesta) != VysledekZapisu::Ok) return std::nullopt;
+    try {
+        // Room for one piece and the largest record that may follow it.
+        ByteWriter w;
+        w.Rezervuj(2 * kKus);
+        Zapisovac zapisovac(soubor);
+        if (!ZapisS(k, w, ulozeno, heslo, [&](std::string_view kus) { return zapisovac.Predej(kus); }) ||
+            !zapisovac.Dokonci())
+            return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (soubor.Dokonci() != VysledekZapisu::Ok) return std::nullopt;
+    return soubor.Zapsano();
+}
+} // namespace
+
+bool TNMediaList::HesloKUlozeni(TNString& heslo) const {
+    heslo = Heslo;
     // A plain password from an older file is replaced by a verifier now.
     if (ChranitHeslem && !Heslo.Prazdny() && Heslo[0] != '$') {
         const std::string v = heslo::VytvorOverovac(Heslo.View());
         if (v.empty()) return false;
         heslo.Nastav(v);
     }
+    return true;
+}
+
+bool TNMediaList::UlozSoubor(const std::string& cesta) {
+    auto zamek = ZamkniZaznamy();
+    TNString heslo;
+    if (!HesloKUlozeni(heslo)) return false;
     TNDatumCas ted;
     ted.NastavTed();
-    AtomickyZapis soubor;
-    if (soubor.Otevri(cesta) != VysledekZapisu::Ok) return false;
-    try {
-        // Room for one piece and the largest record that may follow it.
-        ByteWriter w;
-        w.Rezervuj(2 * kKus);
-        if (!ZapisS(*this, w, ted, heslo, [&](std::string_view kus) { return soubor.Zapis(kus); }))
-            return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (soubor.Dokonci() != VysledekZapisu::Ok) return false;
-    velikostSouboru_ = size_t(soubor.Zapsano());
+    const std::optional<uint64_t> zapsano = ZapisDoSouboru(*this, cesta, ted, heslo);
+    if (!zapsano) return false;
+    velikostSouboru_ = size_t(*zapsano);
     Pujcky.VerzeSekce = TNMediaPujcky::kVerze;
     Ulozeno = ted;
     Heslo = heslo;
     Upraveno = false;
     Soubor = cesta;
     return true;
+}
+
+bool TNMediaList::UlozKopii(const std::string& cesta, const TNDatumCas& ulozeno) {
+    auto zamek = ZamkniZaznamy();
+    TNString heslo;
+    return HesloKUlozeni(heslo) && ZapisDoSouboru(*this, cesta, ulozeno, heslo).has_value();
 }
 
 // ---- filtered lists ----

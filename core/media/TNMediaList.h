@@ -104,6 +104,9 @@ class TNMediaList {
     const std::string& ChybnaSekce() const { return chybnaSekce_; }
     // Writes version 2 atomically; on success clears Upraveno and keeps the saved time.
     bool UlozSoubor(const std::string& cesta);
+    // The same file written elsewhere with the given saved time, the same way (in pieces, atomic);
+    // the catalogue itself, its file name and its modified mark do not change.
+    bool UlozKopii(const std::string& cesta, const TNDatumCas& ulozeno);
     // The file's bytes with the given saved time (the catalogue itself does not change).
     std::string ZapisData(const TNDatumCas& ulozeno) const;
 
@@ -142,6 +145,8 @@ class TNMediaList {
                                 const std::function<void(size_t)>& uvolni);
     std::recursive_mutex zamekZaznamu_;
     std::string chybnaSekce_;
+    // The password as it is to be stored (a verifier, never a plain password); false when hashing failed.
+    bool HesloKUlozeni(TNString& heslo) const;
     size_t velikostSouboru_ = 0; // of the last file read or written: the next write's buffer size
 };
 

@@ -5,15 +5,36 @@
 #include <cstring>
 #include <new>
 
+void TNString::Prevezmi(char* halda, int32_t n) {
+    Uvolni();
+    std::memcpy(r_, &halda, sizeof halda);
+    std::memcpy(r_ + 8, &n, sizeof n);
+    r_[12] = r_[13] = 0;
+    r_[14] = char(kHalda);
+}
+
+void TNString::PrevezmiVnitrni(const char* bajty, int32_t n) {
+    // The bytes may be this text's own: copied aside before anything is released.
+    char novy[kVnitrni + 1] = {};
+    if (n > 0) std::memcpy(novy, bajty, size_t(n));
+    Uvolni();
+    std::memcpy(r_, novy, sizeof novy);
+    r_[14] = char(kVnitrni - n);
+}
+
 bool TNString::NastavDelku(int32_t n) {
     if (n < 0 || n > INT32_MAX - 2) return false;
-    std::unique_ptr<char[]> novy(new (std::nothrow) char[size_t(n) + 2]);
+    const int32_t ponechat = std::min(n, Delka());
+    if (n <= kVnitrni) {
+        PrevezmiVnitrni(c_str(), ponechat);
+        r_[14] = char(kVnitrni - n);
+        return true;
+    }
+    char* novy = new (std::nothrow) char[size_t(n) + 2];
     if (!novy) return false;
-    const int32_t ponechat = std::min(n, n_);
-    if (ponechat > 0) std::memcpy(novy.get(), p_.get(), size_t(ponechat));
-    std::memset(novy.get() + ponechat, 0, size_t(n - ponechat) + 2);
-    p_ = std::move(novy);
-    n_ = n;
+    if (ponechat > 0) std::memcpy(novy, c_str(), size_t(ponechat));
+    std::memset(novy + ponechat, 0, size_t(n - ponechat) + 2);
+    Prevezmi(novy, n);
     return true;
 }
 
@@ -24,13 +45,16 @@ bool TNString::Nastav(const char* text) {
 
 bool TNString::Nastav(std::string_view bytes) {
     if (bytes.size() > size_t(INT32_MAX - 2)) return false;
-    const size_t n = bytes.size();
-    std::unique_ptr<char[]> novy(new (std::nothrow) char[n + 2]);
+    const auto n = int32_t(bytes.size());
+    if (n <= kVnitrni) {
+        PrevezmiVnitrni(bytes.data(), n);
+        return true;
+    }
+    char* novy = new (std::nothrow) char[size_t(n) + 2];
     if (!novy) return false;
-    if (n) std::memcpy(novy.get(), bytes.data(), n);
+    std::memcpy(novy, bytes.data(), size_t(n));
     novy[n] = novy[n + 1] = '\0';
-    p_ = std::move(novy);
-    n_ = int32_t(n);
+    Prevezmi(novy, n);
     return true;
 }
 
@@ -133,6 +157,7 @@ uint8_t BezDiakritiky(uint8_t c) {
 }
 
 void TNString::OdstranDiakritiku() {
-    for (int32_t i = 0; i < n_; ++i)
-        p_[size_t(i)] = char(BezDiakritiky(uint8_t(p_[size_t(i)])));
+    char* p = data();
+    for (int32_t i = 0, n = Delka(); i < n; ++i)
+        p[i] = char(BezDiakritiky(uint8_t(p[i])));
 }

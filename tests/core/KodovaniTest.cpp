@@ -45,6 +45,33 @@ TEST(Kodovani, NumbersKeepTheirPatternOrClampToTheField) {
     EXPECT_EQ(w.Data(), std::string("\x01\x02\x03\x04", 4)); // little-endian
 }
 
+// The writer keeps room beyond what it has written: what it hands out is exactly the bytes written,
+// however its reads and writes interleave and however often it grows.
+TEST(Kodovani, WriterHandsOutExactlyTheBytesWritten) {
+    ByteWriter w;
+    std::string ocekavano;
+    for (int kolo = 0; kolo < 3; ++kolo) {
+        for (int i = 0; i < 3000; ++i) {
+            w.Num16(i);
+            w.Flag(i % 2 != 0);
+            w.Text8(TNString(std::string(size_t(i % 20), 'a')));
+            ocekavano += std::string{char(i & 0xFF), char(i >> 8), char(i % 2)};
+            ocekavano += char(i % 20);
+            ocekavano += std::string(size_t(i % 20), char('a' ^ kMaskaTextu));
+            if (i % 1000 == 0) ASSERT_EQ(w.Data(), ocekavano) << kolo << " / " << i;
+        }
+        ASSERT_EQ(w.Velikost(), ocekavano.size());
+        if (kolo == 1) {
+            EXPECT_EQ(w.Vezmi(), ocekavano);
+            EXPECT_EQ(w.Velikost(), 0u);
+            EXPECT_EQ(w.Data(), "");
+            ocekavano.clear();
+        }
+    }
+    const ByteWriter kopie = w;
+    EXPECT_EQ(kopie.Data(), ocekavano);
+}
+
 TEST(Kodovani, LongTextsAreCutToTheirField) {
     ByteWriter w;
     w.Text8(TNString(std::string(300, 'x')));

@@ -84,6 +84,10 @@ std::string NahodnyText(std::mt19937& g, bool uzkaAbeceda) {
     std::uniform_int_distribution<int> uzky(0, 5);
     const char abeceda[] = {'a', 'A', char(0xE1), char(0xC1), 'b', ' '};
     std::string s;
+    // Texts that agree beyond their first eight letters, where the sort's short prefix cannot decide.
+    if (uzkaAbeceda && uzky(g) < 2)
+        for (int i = 0; i < 9; ++i)
+            s.push_back(abeceda[size_t(i * 7 % 6)]);
     const int n = delka(g);
     for (int i = 0; i < n; ++i)
         s.push_back(uzkaAbeceda ? abeceda[uzky(g)] : char(bajt(g)));

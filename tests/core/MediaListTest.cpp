@@ -513,15 +513,20 @@ TEST(MediaList, SampleRecords) {
 
 // A catalogue of several megabytes is written in pieces as it is encoded: the file holds the same
 // bytes as the whole image, and a failure after some pieces reached the disk keeps the old file.
-TEST(MediaList, LargeSaveWritesTheImageInPieces) {
-    NactiKolaci();
-    TempDir d;
-    TNMediaList k;
+// Over 4 MB: written in several pieces.
+static void VelkyKatalog(TNMediaList& k) {
     for (int i = 0; i < 9000; ++i) {
         TNMediaItem& z = k.Zaznamy[k.Pridej(1 + i % 3)];
         z.Nazev.Nastav("Zaznam " + std::to_string(i));
         z.Popis.Nastav(std::string(size_t(300 + i % 400), char('a' + i % 26)));
     }
+}
+
+TEST(MediaList, LargeSaveWritesTheImageInPieces) {
+    NactiKolaci();
+    TempDir d;
+    TNMediaList k;
+    VelkyKatalog(k);
     ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
     const std::string prvni = ReadFile(d / "k.dtb");
     ASSERT_GT(prvni.size(), size_t(4) << 20);
@@ -538,4 +543,32 @@ TEST(MediaList, LargeSaveWritesTheImageInPieces) {
     EXPECT_EQ(ReadFile(d / "k.dtb"), prvni);
     EXPECT_TRUE(k.Upraveno);
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1);
+}
+
+TEST(MediaList, SavedCopyIsWrittenInPiecesAndLeavesTheCatalogueAlone) {
+    NactiKolaci();
+    TempDir d;
+    TNMediaList k;
+    VelkyKatalog(k);
+    ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
+    k.Zaznamy[0].Nazev.Nastav("zmena");
+    k.OznacZmenu(false, true);
+    TNDatumCas cas;
+    cas.NastavTed();
+    ASSERT_TRUE(k.UlozKopii(d / "kopie.dtb", cas));
+    const std::string kopie = ReadFile(d / "kopie.dtb");
+    EXPECT_EQ(kopie, k.ZapisData(cas));
+    EXPECT_TRUE(k.Upraveno);
+    EXPECT_EQ(k.Soubor, std::string(d / "k.dtb"));
+    TNMediaList b;
+    ASSERT_EQ(b.NactiSoubor(d / "kopie.dtb", ""), VysledekOtevreni::Ok);
+    EXPECT_EQ(b.Zaznamy[0].Nazev.View(), "zmena");
+
+    // A copy that fails in its last piece keeps the earlier copy and leaves no temporary file.
+    k.Zaznamy[1].Nazev.Nastav("dalsi");
+    testhook::SelhatPoBajtech(kopie.size() - 10);
+    EXPECT_FALSE(k.UlozKopii(d / "kopie.dtb", cas));
+    testhook::SelhatPoBajtech(std::nullopt);
+    EXPECT_EQ(ReadFile(d / "kopie.dtb"), kopie);
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 2);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/types/Castka.h"
 #include "core/types/TNDatumCas.h"
 #include "core/types/TNSeznam.h"
@@ -23,6 +26,55 @@ TEST(TNString, LengthAlwaysFollowedByTwoZeros) {
     EXPECT_FALSE(s.NastavDelku(-1));
     EXPECT_EQ(s.View(), "Ro");
     EXPECT_FALSE(s.Nastav(static_cast<const char*>(nullptr)));
+}
+
+// Short texts are kept inside the object, longer ones outside: every change of length across that
+// border keeps the bytes, the terminating zeros, and copes with a text made from its own bytes.
+TEST(TNString, KeepsBytesAcrossEveryLengthChange) {
+    const int32_t delky[] = {0, 1, 12, 13, 14, 15, 40};
+    auto text = [](int32_t n) {
+        std::string t;
+        for (int32_t i = 0; i < n; ++i)
+            t.push_back(char('A' + i % 26));
+        return t;
+    };
+    auto ukonceny = [](const TNString& s) {
+        return s.c_str()[s.Delka()] == 0 && s.c_str()[s.Delka() + 1] == 0;
+    };
+    for (int32_t a : delky) {
+        for (int32_t b : delky) {
+            TNString s(text(a));
+            ASSERT_TRUE(s.NastavDelku(b));
+            std::string ocekavano = text(a).substr(0, size_t(std::min(a, b)));
+            ocekavano.resize(size_t(b), '\0');
+            EXPECT_EQ(s.Str(), ocekavano) << a << " -> " << b;
+            EXPECT_TRUE(ukonceny(s)) << a << " -> " << b;
+
+            TNString t(text(a));
+            ASSERT_TRUE(t.Nastav(t.View().substr(0, size_t(std::min(a, b)))));
+            EXPECT_EQ(t.Str(), text(std::min(a, b))) << a << " own bytes " << b;
+            EXPECT_TRUE(ukonceny(t));
+            if (b > 0) {
+                t.data()[0] = 'x'; // written through data() as the readers do
+                EXPECT_EQ(t[0], 'x');
+            }
+        }
+        TNString zdroj(text(a));
+        zdroj.Nalezeno = true;
+        TNString kopie(zdroj), presunuty(std::move(zdroj));
+        EXPECT_EQ(kopie.Str(), text(a));
+        EXPECT_TRUE(kopie.Nalezeno);
+        EXPECT_EQ(presunuty.Str(), text(a));
+        EXPECT_TRUE(ukonceny(presunuty));
+        EXPECT_FALSE(zdroj.MaBuffer());
+        EXPECT_EQ(zdroj.Delka(), 0);
+        kopie = presunuty; // the longer side replaced by the shorter and back
+        kopie = TNString(text(40 - a));
+        EXPECT_EQ(kopie.Str(), text(40 - a));
+        const TNString& sama = kopie;
+        kopie = sama;
+        EXPECT_EQ(kopie.Str(), text(40 - a));
+    }
 }
 
 TEST(TNString, Najdi) {
