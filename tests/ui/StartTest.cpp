@@ -112,7 +112,9 @@ TEST_F(StartTest, MissingOrDamagedTableIsToldOnceAndTextsStillSortConsistently) 
         const auto it = std::find_if(rec.zpravy.begin(), rec.zpravy.end(), [](const ZaznamZpravy& z) {
             return z.TextUtf8().find("znaky.dat") != std::string::npos;
         });
-        if (it != rec.zpravy.end()) EXPECT_EQ(it->ikona, seam::Ikona::Varovani);
+        if (it != rec.zpravy.end()) {
+            EXPECT_EQ(it->ikona, seam::Ikona::Varovani);
+        }
         EXPECT_EQ(SeradPodleNazvu(), kPodleBajtu) << "a total order, not the order of lengths";
         okno->UlozHodnotyNastaveni();
         okno->AktivujNastaveni(); // settings applied again (as after a user switch): no new message

@@ -12,7 +12,6 @@
 #include <QTabBar>
 #include <QTimer>
 #include <filesystem>
-#include <unordered_set>
 
 #include "app/TNGlobal.h"
 #include "core/media/THledani.h"
@@ -68,11 +67,6 @@ void TfrmMain::NastavTitulekSeznamu() {
 }
 
 namespace {
-int32_t IdRadku(const TNFiltr& f, int r) {
-    if (r < 0 || r >= f.Pocet()) return -1;
-    const int j = f[r].Index;
-    return Databaze().Zaznamy.PlatnyIndex(j) ? Databaze().Zaznamy[j].Id : -1;
-}
 
 // The header scrolls with the rows: one horizontal position for both.
 void SrovnejHlavicku(THlavickaSeznamu& h, TSeznam& s) {
@@ -95,13 +89,17 @@ void TfrmMain::ZobrazZalozku(int t) {
     TNFiltr* f = Filtr(t);
     if (!f) return;
     // The same rows in a new order (a sort): the marks and the current row stay on their records.
+    // The records themselves do not move meanwhile, so each is known by its index in the catalogue.
     const bool stejneRadky = predchozi == t && list2Seznam_->Pocet() == f->Pocet();
-    std::unordered_set<int32_t> oznacene;
-    int32_t aktualni = -1;
+    constexpr uint8_t kOznaceny = 1, kAktualni = 2;
+    std::vector<uint8_t> hledane;
     if (stejneRadky) {
-        for (int r = 0; r < f->Pocet(); ++r)
-            if (list2Seznam_->JeVybran(r)) oznacene.insert(IdRadku(*f, r));
-        aktualni = IdRadku(*f, list2Seznam_->AktualniRadek());
+        const auto zaznam = [&](int r) { return r >= 0 && r < f->Pocet() ? (*f)[r].Index : -1; };
+        hledane.assign(size_t(db.Zaznamy.Pocet()), 0);
+        for (int r : list2Seznam_->Oznacene())
+            if (db.Zaznamy.PlatnyIndex(zaznam(r))) hledane[size_t(zaznam(r))] |= kOznaceny;
+        if (const int j = zaznam(list2Seznam_->AktualniRadek()); db.Zaznamy.PlatnyIndex(j))
+            hledane[size_t(j)] |= kAktualni;
     }
     db.PrestavFiltr(); // shows the hourglass itself above 5000 records
     kresleni_->NastavPismo(list2Seznam_->font());
@@ -114,14 +112,15 @@ void TfrmMain::ZobrazZalozku(int t) {
         list2Seznam_->NastavPocet(n);
     } else {
         list2Seznam_->VymazVyber();
-        if (stejneRadky && (!oznacene.empty() || aktualni >= 0)) {
+        if (stejneRadky) {
+            // One pass over the filter's own row array: no record is read.
+            const int posun = f->AktualniRadek - f->HorniRadek;
             for (int r = 0; r < n; ++r) {
-                const int32_t id = IdRadku(*f, r);
-                if (id < 0) continue;
-                if (oznacene.count(id)) list2Seznam_->Vyber(r, true);
-                if (id == aktualni && f->AktualniRadek >= 0) {
+                const int j = (*f)[r].Index;
+                if (j < 0 || size_t(j) >= hledane.size() || !hledane[size_t(j)]) continue;
+                if (hledane[size_t(j)] & kOznaceny) list2Seznam_->Vyber(r, true);
+                if ((hledane[size_t(j)] & kAktualni) && f->AktualniRadek >= 0) {
                     // Keep it where the user sees it.
-                    const int posun = f->AktualniRadek - f->HorniRadek;
                     f->AktualniRadek = r;
                     f->HorniRadek = std::max(0, r - std::clamp(posun, 0, list2Seznam_->RadkuNaStranku() - 1));
                 }
