@@ -81,6 +81,25 @@ bool TNFiltr::SeradTexty(const std::vector<const TNString*>& texty, bool vzestup
             klice.push_back(PridejKlic(buf.get(), od, tabulka, texty[i]->View(), int32_t(i)));
             od += klice.back().delka;
         }
+        // Bytes that every key begins with decide nothing (codes and EANs often share their first
+        // digits): the short prefix starts after them.
+        const auto* const z = reinterpret_cast<const uint8_t*>(buf.get());
+        size_t spolecne = klice.empty() ? 0 : klice[0].delka;
+        for (const TextovyKlic& k : klice) {
+            size_t i = 0;
+            const size_t mez = std::min<size_t>(spolecne, k.delka);
+            while (i < mez && z[k.od + i] == z[klice[0].od + i])
+                ++i;
+            spolecne = i;
+        }
+        if (spolecne > 0)
+            for (TextovyKlic& k : klice) {
+                k.od += uint32_t(spolecne);
+                k.delka -= uint32_t(spolecne);
+                k.predpona = 0;
+                for (size_t i = 0; i < 8; ++i)
+                    k.predpona = (k.predpona << 8) | (i < k.delka ? z[k.od + i] : 0);
+            }
         // Merge sort: titles repeat often, and equal keys cost a full comparison each.
         const char* const b = buf.get();
         auto mensi = [b](const TextovyKlic& x, const TextovyKlic& y) {

@@ -94,7 +94,8 @@ std::string NahodnyText(std::mt19937& g, bool uzkaAbeceda) {
     return s;
 }
 
-void NahodnyKatalog(TNMediaList& k, std::mt19937& g, int n) {
+// `spolecne`: a beginning every text shares (as codes and EANs often do).
+void NahodnyKatalog(TNMediaList& k, std::mt19937& g, int n, const std::string& spolecne = "") {
     std::uniform_int_distribution<int> male(0, 4);
     std::uniform_int_distribution<int> typ(0, 4);
     std::bernoulli_distribution uzka(0.6);
@@ -104,7 +105,7 @@ void NahodnyKatalog(TNMediaList& k, std::mt19937& g, int n) {
         z.Id = male(g) * 3; // equal identifiers too
         for (TNString* t : {&z.Kod, &z.Nazev, &z.PuvodniNazev, &z.Interpret, &z.Jazyk, &z.ZemePuvodu,
                             &z.Homepage, &z.FanClubHomepage, &z.EAN, &z.Umisteni})
-            t->Nastav(NahodnyText(g, uzka(g)));
+            t->Nastav(spolecne + NahodnyText(g, uzka(g)));
         for (TNDatumCas* d : {&z.DatumPorizeni, &z.DatumVydani, &z.Vytvoreno, &z.Zmeneno}) {
             d->Nastav(1 + male(g), 1 + male(g) % 2, male(g) == 0 ? 0 : 2000 + male(g), male(g), male(g),
                       male(g));
@@ -130,10 +131,13 @@ std::vector<int32_t> Indexy(const TNFiltr& f) {
 TEST(SeradFiltr, EqualsTheDocumentedBubbleSortForEveryKeyAndDirection) {
     NactiKolaci();
     std::mt19937 g(20261216);
-    const int velikosti[] = {1, 2, 17, 64, 150};
-    for (int kolo = 0; kolo < 5; ++kolo) {
+    const struct {
+        int velikost;
+        std::string spolecne;
+    } kola[] = {{1, ""}, {2, ""}, {17, ""}, {64, ""}, {150, ""}, {150, "8590000"}, {40, "Aa\xe1 "}};
+    for (int kolo = 0; kolo < int(std::size(kola)); ++kolo) {
         TNMediaList k;
-        NahodnyKatalog(k, g, velikosti[kolo]);
+        NahodnyKatalog(k, g, kola[kolo].velikost, kola[kolo].spolecne);
         std::vector<int32_t> vse;
         for (int32_t i = 0; i < k.Zaznamy.Pocet(); ++i)
             vse.push_back(i);
