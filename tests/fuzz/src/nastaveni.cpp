@@ -2,9 +2,12 @@
 #include <cstdint>
 
 #include "Docasny.h"
+#include "core/setup/Ochrana.h"
 #include "core/setup/TNSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool klic = (TNOchrana::Globalni().NastavKlicovySoubor(fuzz::KlicOchrany()), true);
+    (void)klic;
     TNSetup s;
     const std::string cesta = fuzz::Zapis("setup.dat", data, size);
     if (s.NactiSoubor(cesta)) {

@@ -7,7 +7,9 @@
 #include "core/contacts/TNKontakty.h"
 #include "core/media/Jpeg.h"
 #include "core/media/TNMediaList.h"
+#include "core/setup/Ochrana.h"
 #include "core/setup/TNSetup.h"
+#include "Docasny.h"
 #include "core/text/Cp1250.h"
 #include "core/users/TNUzivatele.h"
 #include "core/web/webdata.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string d = std::string(argv[1]) + "/";
+    // Never the user's own key for remembered passwords.
+    TNOchrana::Globalni().NastavKlicovySoubor(fuzz::KlicOchrany());
 
     TNMediaList m;
     m.VlozUkazkoveZaznamy();
@@ -41,6 +45,9 @@ int main(int argc, char** argv) {
     TNSetup s;
     s.NastavText("SouborKontakty", "C:\\data\\kontakty.dat", TypText16);
     s.UlozSoubor(d + "nastaveni/writer-vychozi.dat");
+    // A remembered password, protected with the fuzz targets' own key.
+    s.NastavText("Proxy_Pass", "tajne", TypText8);
+    s.UlozSoubor(d + "nastaveni/writer-chranene-heslo.dat");
 
     TNUzivatele u;
     u.ZajistiVychoziUcet();
