@@ -120,6 +120,8 @@ class ByteWriter {
         return std::move(d_);
     }
     size_t Velikost() const { return n_; }
+    // Starts again from the beginning, keeping the buffer for the next bytes.
+    void Vyprazdni() { n_ = 0; }
 
   private:
     // The next k bytes of the buffer, to be filled by the caller. The string is kept longer than

@@ -4,14 +4,18 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -183,11 +187,69 @@ VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data) {
     return z.Dokonci();
 }
 
+// Syncs what is written so far on a thread of its own while the rest is still being made: the
+// final sync of a large file then has little left, and the device's cache is flushed while the
+// writer goes on (a write does not wait for a sync in progress).
+class AtomickyZapis::Prubezne {
+  public:
+    explicit Prubezne(int fd) : fd_(fd), vlakno_([this] { Synchronizuj(); }) {}
+    ~Prubezne() {
+        {
+            std::lock_guard l(m_);
+            konec_ = true;
+        }
+        cv_.notify_one();
+        vlakno_.join();
+    }
+    void Pozadej() {
+        {
+            std::lock_guard l(m_);
+            pozadano_ = true;
+        }
+        cv_.notify_one();
+    }
+    // A failed sync must fail the save: a later fsync may no longer report the lost write.
+    bool Selhalo() {
+        std::lock_guard l(m_);
+        return chyba_;
+    }
+
+  private:
+    void Synchronizuj() {
+        std::unique_lock l(m_);
+        for (;;) {
+            cv_.wait(l, [&] { return pozadano_ || konec_; });
+            if (konec_) return;
+            pozadano_ = false;
+            l.unlock();
+            const bool ok = ::fdatasync(fd_) == 0;
+            l.lock();
+            if (!ok) chyba_ = true;
+        }
+    }
+
+    const int fd_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool pozadano_ = false, konec_ = false, chyba_ = false;
+    std::thread vlakno_;
+};
+
+AtomickyZapis::AtomickyZapis() = default;
+
 AtomickyZapis::~AtomickyZapis() {
     Zahod();
 }
 
+// Stops the syncing thread before the descriptor is closed; false when one of its syncs failed.
+bool AtomickyZapis::UkonciPrubezne() {
+    const bool ok = !prubezne_ || !prubezne_->Selhalo();
+    prubezne_.reset();
+    return ok;
+}
+
 void AtomickyZapis::Zahod() {
+    UkonciPrubezne();
     if (fd_ < 0) return;
     ::unlink(docasny_.c_str()); // while the lock is held, so no cleaner races with it
     ::close(fd_);
@@ -224,19 +286,23 @@ bool AtomickyZapis::Zapis(std::string_view data) {
         chyba_ = true;
         return false;
     }
-    // Start the write-back of what is written while the rest is still being made, so that the
-    // final sync has little left to wait for.
-    constexpr uint64_t kDavka = uint64_t(8) << 20;
+    // Every few megabytes the syncing thread is asked to sync what is written (started with the
+    // first batch, so that small files never start it); without a thread the final sync does all.
+    constexpr uint64_t kDavka = uint64_t(4) << 20;
     if (zapsano_ - odeslano_ >= kDavka) {
-        ::sync_file_range(fd_, off64_t(odeslano_), off64_t(zapsano_ - odeslano_), SYNC_FILE_RANGE_WRITE);
         odeslano_ = zapsano_;
+        if (!prubezne_) try {
+                prubezne_ = std::make_unique<Prubezne>(fd_);
+            } catch (const std::system_error&) {
+            }
+        if (prubezne_) prubezne_->Pozadej();
     }
     return true;
 }
 
 VysledekZapisu AtomickyZapis::Dokonci() {
     if (fd_ < 0) return VysledekZapisu::ChybaZapisu;
-    bool ok = !chyba_ && (!existuje_ || ::fchmod(fd_, mode_t(rezim_)) == 0) && ::fsync(fd_) == 0;
+    bool ok = UkonciPrubezne() && !chyba_ && (!existuje_ || ::fchmod(fd_, mode_t(rezim_)) == 0) && ::fsync(fd_) == 0;
     // The rename happens while the lock is held, so no cleaner takes a live temporary file.
     ok = ok && ::rename(docasny_.c_str(), cil_.c_str()) == 0;
     if (!ok) ::unlink(docasny_.c_str());

@@ -2,6 +2,7 @@
 // Whole-file reading and the atomic writer every data file goes through.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,7 @@ VysledekZapisu ZapisAtomicky(const std::string& cesta, std::string_view data);
 // removes the temporary file and the target stays as it was.
 class AtomickyZapis {
   public:
-    AtomickyZapis() = default;
+    AtomickyZapis();
     ~AtomickyZapis();
     AtomickyZapis(const AtomickyZapis&) = delete;
     AtomickyZapis& operator=(const AtomickyZapis&) = delete;
@@ -56,13 +57,16 @@ class AtomickyZapis {
     uint64_t Zapsano() const { return zapsano_; }
 
   private:
+    class Prubezne;
     void Zahod();
+    bool UkonciPrubezne();
 
     std::string cil_, docasny_;
     int fd_ = -1;
     bool existuje_ = false, chyba_ = false;
     unsigned rezim_ = 0;
     uint64_t zapsano_ = 0, odeslano_ = 0;
+    std::unique_ptr<Prubezne> prubezne_;
 };
 
 // Whether the file could be replaced by ZapisAtomicky (nothing is written).

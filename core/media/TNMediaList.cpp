@@ -30,6 +30,20 @@ constexpr uint16_t kIdAplikace = 4;
 
 void TNMediaList::Vycisti() {
     auto zamek = ZamkniZaznamy();
+    VycistiKromeVychozich();
+    for (TNCiselnik* c : {static_cast<TNCiselnik*>(&Kategorie), static_cast<TNCiselnik*>(&KeyWords),
+                          static_cast<TNCiselnik*>(&Regiony), static_cast<TNCiselnik*>(&Zvuky),
+                          static_cast<TNCiselnik*>(&Titulky)})
+        c->VychoziPolozky();
+    KategoriePracovni.Prevezmi(Kategorie);
+    KeyWordsPracovni.Prevezmi(KeyWords);
+    RegionyPracovni.Prevezmi(Regiony);
+    ZvukyPracovni.Prevezmi(Zvuky);
+    TitulkyPracovni.Prevezmi(Titulky);
+    VychoziSloupce(-1);
+}
+
+void TNMediaList::VycistiKromeVychozich() {
     Upraveno = Prestavit = OtevreniSelhalo = Nacteno = PrenosnaCesta = false;
     CestaPrenosna.Vymaz();
     Verze = kVerze;
@@ -46,16 +60,6 @@ void TNMediaList::Vycisti() {
     Zaznamy.DalsiId = 1;
     AktivniZaznam.Vycisti();
     InternetovyZaznam.Vycisti();
-    for (TNCiselnik* c : {static_cast<TNCiselnik*>(&Kategorie), static_cast<TNCiselnik*>(&KeyWords),
-                          static_cast<TNCiselnik*>(&Regiony), static_cast<TNCiselnik*>(&Zvuky),
-                          static_cast<TNCiselnik*>(&Titulky)})
-        c->VychoziPolozky();
-    KategoriePracovni.Prevezmi(Kategorie);
-    KeyWordsPracovni.Prevezmi(KeyWords);
-    RegionyPracovni.Prevezmi(Regiony);
-    ZvukyPracovni.Prevezmi(Zvuky);
-    TitulkyPracovni.Prevezmi(Titulky);
-    VychoziSloupce(-1);
     AktualniZalozka = 0;
     for (auto& f : Filtry)
         f = TNFiltr();
@@ -189,7 +193,9 @@ bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevr
         v = VysledekOtevreni::ChybnaVerze;
         return false;
     }
-    Vycisti();
+    // A read that fails resets everything (NactiZeDat); one that succeeds has replaced the column
+    // sets and every code list that its version holds.
+    VycistiKromeVychozich();
     Verze = verze;
     const int32_t p = NactiVlastnosti(r, heslo);
     if (p != 1) {
@@ -209,7 +215,10 @@ bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevr
                      {&Zvuky, "sound tracks", false},
                      {&Titulky, "subtitles", false}};
     for (auto& c : ciselniky) {
-        if (Verze == 1 && !c.v1) continue;
+        if (Verze == 1 && !c.v1) {
+            c.c->VychoziPolozky();
+            continue;
+        }
         chybnaSekce_ = c.jmeno;
         if (!c.c->Nacti(r)) return false;
     }
@@ -270,12 +279,12 @@ VysledekOtevreni TNMediaList::NactiSoubor(const std::string& cesta, std::string_
 }
 
 namespace {
-// Encodes the catalogue. With odtok the bytes are handed on in pieces of about kKus as the records
-// are encoded, so the whole file is never in memory; without it w ends holding the whole file.
+// Pieces of about kKus are handed to the writer as the records are encoded, so the whole file is
+// never in memory.
 constexpr size_t kKus = size_t(1) << 20;
 
-bool ZapisS(const TNMediaList& k, ByteWriter& w, const TNDatumCas& ulozeno, const TNString& heslo,
-            const std::function<bool(std::string_view)>& odtok) {
+// Everything before the records.
+void ZapisZahlavi(const TNMediaList& k, ByteWriter& w, const TNDatumCas& ulozeno, const TNString& heslo) {
     w.Hlavicka(TNMediaList::kMagic, TNMediaList::kVerze, kIdAplikace);
     ZapisVlastnostiS(k, w, ulozeno, heslo);
     k.Pujcky.Zapis(w);
@@ -284,16 +293,6 @@ bool ZapisS(const TNMediaList& k, ByteWriter& w, const TNDatumCas& ulozeno, cons
           static_cast<const TNCiselnik*>(&k.Regiony), static_cast<const TNCiselnik*>(&k.Zvuky),
           static_cast<const TNCiselnik*>(&k.Titulky)})
         c->Zapis(w);
-    for (const auto& z : k.Zaznamy) {
-        z->Zapis(w, 2);
-        if (odtok && w.Velikost() >= kKus) {
-            if (!odtok(w.Data())) return false;
-            (void)w.Vezmi(); // freed and taken again at once: the allocator hands back the same block
-            w.Rezervuj(2 * kKus);
-        }
-    }
-    if (odtok && w.Velikost() > 0 && !odtok(w.Data())) return false;
-    return true;
 }
 
 // Writes the pieces on a second thread while the next ones are encoded. Each piece is copied into
@@ -366,12 +365,82 @@ class Zapisovac {
     bool konec_ = false, chyba_ = false;
     std::thread vlakno_;
 };
+
+// Encoding is most of a save's processor time: two threads encode the records in runs of kBeh,
+// run i on thread i % 2, and hand their bytes to the writer in file order. A thread hands its bytes
+// whenever they reach kKus and its run is the next one, so each holds about one piece.
+class KodovaniNaDvou {
+  public:
+    KodovaniNaDvou(const TNSeznam<TNMediaItem>& zaznamy, Zapisovac& zapisovac)
+        : zaznamy_(zaznamy), zapisovac_(zapisovac) {}
+
+    bool Proved() {
+        std::thread druhe;
+        try {
+            druhe = std::thread([this] { Koduj(1); });
+        } catch (const std::system_error&) {
+            krok_ = 1; // without a second thread this one encodes every run
+        }
+        Koduj(0);
+        if (druhe.joinable()) druhe.join();
+        return !chyba_;
+    }
+
+  private:
+    static constexpr int64_t kBeh = 1024;
+
+    void Koduj(int64_t prvni) {
+        try {
+            ByteWriter w;
+            w.Rezervuj(2 * kKus);
+            const int64_t n = zaznamy_.Pocet();
+            for (int64_t beh = prvni; beh * kBeh < n; beh += krok_) {
+                const int64_t konec = std::min(n, (beh + 1) * kBeh);
+                for (int64_t i = beh * kBeh; i < konec; ++i) {
+                    zaznamy_[int32_t(i)].Zapis(w, 2);
+                    if (w.Velikost() >= kKus && !Predej(beh, w, false)) return;
+                }
+                if (!Predej(beh, w, true)) return;
+            }
+        } catch (const std::bad_alloc&) {
+            std::lock_guard l(m_);
+            chyba_ = true;
+            naRade_.notify_all();
+        }
+    }
+
+    // Waits for the run's turn, then hands what w holds; the turn passes on at the end of a run.
+    bool Predej(int64_t beh, ByteWriter& w, bool konecBehu) {
+        std::unique_lock l(m_);
+        naRade_.wait(l, [&] { return poradi_ == beh || chyba_; });
+        if (chyba_) return false;
+        l.unlock(); // only the thread whose run is next gets here
+        const bool ok = w.Velikost() == 0 || zapisovac_.Predej(w.Data());
+        w.Vyprazdni();
+        l.lock();
+        if (!ok)
+            chyba_ = true;
+        else if (konecBehu)
+            ++poradi_;
+        naRade_.notify_all();
+        return ok;
+    }
+
+    const TNSeznam<TNMediaItem>& zaznamy_;
+    Zapisovac& zapisovac_;
+    std::mutex m_;
+    std::condition_variable naRade_;
+    int64_t poradi_ = 0, krok_ = 2;
+    bool chyba_ = false;
+};
 } // namespace
 
 std::string TNMediaList::ZapisData(const TNDatumCas& ulozeno) const {
     ByteWriter w;
     w.Rezervuj(std::max(velikostSouboru_ + velikostSouboru_ / 8, size_t(Zaznamy.Pocet()) * 512 + 65536));
-    ZapisS(*this, w, ulozeno, Heslo, {});
+    ZapisZahlavi(*this, w, ulozeno, Heslo);
+    for (const auto& z : Zaznamy)
+        z->Zapis(w, 2);
     return w.Vezmi();
 }
 
@@ -382,11 +451,10 @@ std::optional<uint64_t> ZapisDoSouboru(const TNMediaList& k, const std::string& 
     AtomickyZapis soubor;
     if (soubor.Otevri(cesta) != VysledekZapisu::Ok) return std::nullopt;
     try {
-        // Room for one piece and the largest record that may follow it.
         ByteWriter w;
-        w.Rezervuj(2 * kKus);
+        ZapisZahlavi(k, w, ulozeno, heslo);
         Zapisovac zapisovac(soubor);
-        if (!ZapisS(k, w, ulozeno, heslo, [&](std::string_view kus) { return zapisovac.Predej(kus); }) ||
+        if (!zapisovac.Predej(w.Data()) || !KodovaniNaDvou(k.Zaznamy, zapisovac).Proved() ||
             !zapisovac.Dokonci())
             return std::nullopt;
     } catch (const std::bad_alloc&) {

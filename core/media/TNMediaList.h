@@ -138,6 +138,8 @@ class TNMediaList {
     std::unique_lock<std::recursive_mutex> ZamkniZaznamy() { return std::unique_lock(zamekZaznamu_); }
 
   private:
+    // Vycisti without the default code lists and column sets, which a read replaces.
+    void VycistiKromeVychozich();
     // uvolni(pozice) may be called while the records are read: nothing before pozice is read again.
     bool NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v,
                    const std::function<void(size_t)>& uvolni = {});

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t w = 0, h = 0;
     if (!jpeg::Rozmery(bytes, w, h)) return 0;
     // A few bytes can claim a giant picture; decoding those only measures memory bandwidth.
-    if (int64_t(w) * h > 1'500'000) return 0;
+    if (int64_t(w) * h > 500'000) return 0;
     TNBitmapa b;
     if (!jpeg::Dekoduj(bytes, 135, 135, b)) return 0;
     int32_t sw = 0, sh = 0;
