@@ -572,3 +572,40 @@ TEST(MediaList, SavedCopyIsWrittenInPiecesAndLeavesTheCatalogueAlone) {
     EXPECT_EQ(ReadFile(d / "kopie.dtb"), kopie);
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 2);
 }
+
+// Records are encoded on two threads in runs and handed to the writer in pieces; runs that hold
+// more than a piece are handed in several parts. The file must keep the record order, and a failed
+// write anywhere must stop both threads and keep the old file.
+TEST(MediaList, SaveOnTwoThreadsKeepsTheOrderAndStopsAtAFailureAnywhere) {
+    NactiKolaci();
+    TempDir d;
+    TNMediaList k;
+    for (int i = 0; i < 5000; ++i) {
+        TNMediaItem& z = k.Zaznamy[k.Pridej(1 + i % 3)];
+        z.Nazev.Nastav("Zaznam " + std::to_string(i));
+        const size_t delka = i % 64 == 0 ? 60000 : size_t(200 + i % 500);
+        z.Popis.Nastav(std::string(delka, char('a' + i % 26)));
+    }
+    ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
+    const std::string prvni = ReadFile(d / "k.dtb");
+    ASSERT_GT(prvni.size(), size_t(6) << 20);
+    EXPECT_EQ(k.ZapisData(k.Ulozeno), prvni);
+
+    k.Zaznamy[4999].Nazev.Nastav("zmena");
+    k.OznacZmenu(false, true);
+    for (const size_t selhat : {size_t(100000), prvni.size() / 3, prvni.size() / 2, prvni.size() - 10}) {
+        SCOPED_TRACE(selhat);
+        testhook::SelhatPoBajtech(selhat);
+        EXPECT_FALSE(k.UlozSoubor(d / "k.dtb"));
+        testhook::SelhatPoBajtech(std::nullopt);
+        EXPECT_EQ(ReadFile(d / "k.dtb"), prvni);
+        EXPECT_TRUE(k.Upraveno);
+        EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1);
+    }
+    ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
+    TNMediaList b;
+    ASSERT_EQ(b.NactiSoubor(d / "k.dtb", ""), VysledekOtevreni::Ok);
+    ASSERT_EQ(b.Zaznamy.Pocet(), 5000);
+    EXPECT_EQ(b.Zaznamy[4999].Nazev.View(), "zmena");
+    EXPECT_EQ(b.ZapisData(k.Ulozeno), k.ZapisData(k.Ulozeno));
+}

@@ -206,6 +206,33 @@ TEST(AtomickyZapis, PiecesReplaceTheTargetOnlyWhenFinished) {
     EXPECT_EQ(z.Dokonci(), VysledekZapisu::ChybaZapisu);
 }
 
+// Past a few megabytes what is written is synced on a thread of its own while writing goes on:
+// the file is whole when finished, and a write abandoned while that thread runs leaves nothing.
+TEST(AtomickyZapis, LargeFilesAreSyncedAsTheyAreWritten) {
+    TempDir d;
+    const std::string cil = d / "katalog.dtb";
+    std::string ocekavane;
+    {
+        AtomickyZapis z;
+        ASSERT_EQ(z.Otevri(cil), VysledekZapisu::Ok);
+        for (int i = 0; i < 20; ++i) {
+            const std::string kus(size_t(1) << 20, char('A' + i));
+            ASSERT_TRUE(z.Zapis(kus));
+            ocekavane += kus;
+        }
+        ASSERT_EQ(z.Dokonci(), VysledekZapisu::Ok);
+    }
+    EXPECT_TRUE(ReadFile(cil) == ocekavane);
+    for (const int kusu : {5, 13}) {
+        AtomickyZapis z;
+        ASSERT_EQ(z.Otevri(cil), VysledekZapisu::Ok);
+        for (int i = 0; i < kusu; ++i)
+            ASSERT_TRUE(z.Zapis(std::string(size_t(1) << 20, 'x')));
+    }
+    EXPECT_TRUE(ReadFile(cil) == ocekavane);
+    EXPECT_EQ(PocetSouboru(d.path()), 1u);
+}
+
 TEST(AtomickyZapis, FailureInALaterPieceKeepsTheTarget) {
     TempDir d;
     const std::string cil = d / "katalog.dtb";
