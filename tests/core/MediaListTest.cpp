@@ -236,6 +236,9 @@ TEST(MediaList, VersionOneFixtureReadsAsDocumented) {
     EXPECT_EQ(k.NactiSoubor(cesta, "spatne"), VysledekOtevreni::SpatneHeslo);
     EXPECT_EQ(k.Zaznamy.Pocet(), 0);
     EXPECT_EQ(k.Nazev, Cz("Moje multimediální databáze"));
+    // Lists a version-1 file does not hold come out as a new catalogue's, whatever was there.
+    k.Regiony.Pridej("jiny region");
+    k.Titulky.Vymaz();
     ASSERT_EQ(k.NactiSoubor(cesta, "tajne1"), VysledekOtevreni::Ok);
     EXPECT_EQ(k.Verze, 1);
     EXPECT_EQ(k.Nazev, Cz("Stará databáze"));
