@@ -171,6 +171,10 @@ TEST(PadBehemUkladani, KilledSaveLeavesThePreviousOrTheNewFile) {
     EXPECT_GT(uprostred, 0);
 
     ASSERT_TRUE(Spust(cil, obrazy / "novy", std::nullopt).dokoncen);
-    EXPECT_EQ(Docasnych(d.cesta, false), 0);
+    // A kill between creating the temporary file and its first byte leaves it empty, and the next
+    // save leaves an empty one alone for ten seconds (it may be another save that has not locked
+    // it yet); every other leftover must be gone.
+    EXPECT_EQ(Docasnych(d.cesta, true), 0);
+    EXPECT_LE(Docasnych(d.cesta, false), 1);
     EXPECT_TRUE(Obsah(cil) == novy);
 }
