@@ -291,10 +291,12 @@ bool AtomickyZapis::Zapis(std::string_view data) {
     constexpr uint64_t kDavka = uint64_t(4) << 20;
     if (zapsano_ - odeslano_ >= kDavka) {
         odeslano_ = zapsano_;
-        if (!prubezne_) try {
+        if (!prubezne_) {
+            try {
                 prubezne_ = std::make_unique<Prubezne>(fd_);
             } catch (const std::system_error&) {
             }
+        }
         if (prubezne_) prubezne_->Pozadej();
     }
     return true;
@@ -302,7 +304,8 @@ bool AtomickyZapis::Zapis(std::string_view data) {
 
 VysledekZapisu AtomickyZapis::Dokonci() {
     if (fd_ < 0) return VysledekZapisu::ChybaZapisu;
-    bool ok = UkonciPrubezne() && !chyba_ && (!existuje_ || ::fchmod(fd_, mode_t(rezim_)) == 0) && ::fsync(fd_) == 0;
+    bool ok = UkonciPrubezne() && !chyba_ && (!existuje_ || ::fchmod(fd_, mode_t(rezim_)) == 0) &&
+              ::fsync(fd_) == 0;
     // The rename happens while the lock is held, so no cleaner takes a live temporary file.
     ok = ok && ::rename(docasny_.c_str(), cil_.c_str()) == 0;
     if (!ok) ::unlink(docasny_.c_str());
