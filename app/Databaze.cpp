@@ -141,10 +141,11 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
                   "Soubor nelze otevřít");
             break;
         case VysledekOtevreni::Poskozeny:
-            // Whatever part broke (also the head or the loans head): the file is damaged. It is no
-            // longer named for saving, so nothing writes over it unless the user chooses it.
+            // Whatever part broke (also the head or the loans head): the file is damaged. The
+            // catalogue has no file name, so nothing writes over it unless the user chooses it; the
+            // setting names it, so that the next start tells again what became of the user's file.
             m.OtevreniSelhalo = true;
-            if (pamatovat) NastavCestu("SouborMediaList", "");
+            if (pamatovat) NastavCestu("SouborMediaList", soubor);
             Chyba("Soubor " + soubor + " se nepodařilo otevřít.\nSoubor je pravděpodobně poškozen.",
                   "Soubor nelze otevřít");
             break;
@@ -164,8 +165,8 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
                       "soubor.\nNyní bude vytvořena nová databáze."),
                 ZUtf8("Databázi nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
         m.Vycisti();
+        // Only the first run's samples are a change; an empty catalogue has nothing to save.
         if (s.Cislo("PocetSpusteni") == 0 && m.Zaznamy.Pocet() == 0) PridejUkazkoveZaznamy();
-        m.Upraveno = true;
         m.Prestavit = true;
     }
     s.NastavCislo("ZalozkaMediaListu", 0, TypNum8);
