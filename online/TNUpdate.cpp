@@ -122,7 +122,7 @@ bool TNUpdate::NactiStav() {
     if (NactiCelySoubor(SouborStavu(), data, 64u << 20) != VysledekCteni::Ok) return false;
     ByteReader r(data);
     if (r.Hlavicka(kMagic) != kVerze) return false;
-    TNUpdate n(slozka_);
+    TNUpdate n(slozka_, beziciVerze_);
     TNString zakl, soub, slozky;
     int32_t pocet = 0;
     if (!r.Num32(n.NovaVerze) || !r.Flag(n.Zahajeno) || !r.Flag(n.Dokonceno) || !r.Text32(zakl) ||

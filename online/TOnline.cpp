@@ -321,8 +321,10 @@ void OdesliDalsiZaznam(TNGlobal& g) {
                     const int32_t i = m.Zaznamy.IndexPodleId(id);
                     if (i < 0) return;
                     // Saved again while the request was on its way: the new text still has to go, as
-                    // an edit of the number just given.
-                    const bool bezeZmeny = m.Zaznamy[i].Zmeneno == zmeneno;
+                    // an edit of the number just given. The change time has whole seconds only, so
+                    // the text sent is compared too.
+                    const bool bezeZmeny =
+                        m.Zaznamy[i].Zmeneno == zmeneno && SestavOdeslaniZaznamu(g, i) == adresa;
                     const int32_t cas = int32_t(std::time(nullptr));
                     for (TNMediaItem* z : {&m.Zaznamy[i], &m.AktivniZaznam}) {
                         // An editor open on the same record keeps the upload state when it saves.

@@ -138,8 +138,15 @@ class PgUloziste final : public Uloziste {
         Prikaz(*s, "SELECT pg_advisory_xact_lock(1250108, $1)").Cislo(z.IdInstalace).Krok();
         {
             Prikaz p(
-                *s, "SELECT id FROM prispevky WHERE idinst=$1 AND typ=$2 AND polozky=$3 ORDER BY id LIMIT 1");
-            p.Cislo(z.IdInstalace).Cislo(z.Typ).Bajty(z.Polozky);
+                *s,
+                "SELECT id FROM prispevky WHERE idinst=$1 AND typ=$2 AND nazev=$3 AND puvodni_nazev=$4 AND "
+                "interpret=$5 AND polozky=$6 ORDER BY id LIMIT 1");
+            p.Cislo(z.IdInstalace)
+                .Cislo(z.Typ)
+                .Bajty(z.Nazev)
+                .Bajty(z.PuvodniNazev)
+                .Bajty(z.Interpret)
+                .Bajty(z.Polozky);
             if (p.Krok()) {
                 const int64_t id = p.Int(0);
                 t.Potvrd();

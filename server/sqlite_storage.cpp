@@ -253,9 +253,15 @@ class SqliteUloziste final : public Uloziste {
         auto s = Vezmi();
         std::lock_guard z_(zapis_);
         {
-            Prikaz p(*s,
-                     "SELECT id FROM prispevky WHERE idinst=? AND typ=? AND polozky=? ORDER BY id LIMIT 1");
-            p.Cislo(z.IdInstalace).Cislo(z.Typ).Bajty(z.Polozky);
+            Prikaz p(*s, "SELECT id FROM prispevky WHERE idinst=? AND typ=? AND nazev=? AND puvodni_nazev=? "
+                         "AND interpret=? "
+                         "AND polozky=? ORDER BY id LIMIT 1");
+            p.Cislo(z.IdInstalace)
+                .Cislo(z.Typ)
+                .Bajty(z.Nazev)
+                .Bajty(z.PuvodniNazev)
+                .Bajty(z.Interpret)
+                .Bajty(z.Polozky);
             if (p.Krok()) return p.Int(0);
         }
         Prikaz(*s, "INSERT INTO prispevky(idinst, typ, nazev, puvodni_nazev, interpret, k_nazev, k_puvodni, "

@@ -513,7 +513,6 @@ TEST_F(OnlineTest, AnEditSavedDuringItsUploadIsSentAfterwards) {
     {
         // What the editor's "Uložit" does to the record.
         std::lock_guard z(d.zamek);
-        std::this_thread::sleep_for(2ms);
         TNMediaItem& r = media().Zaznamy[i];
         r.Zmeneno.NastavTed();
         r.Nazev.Nastav(Cz("Pelíšky (režisérská verze)"));

@@ -710,8 +710,10 @@ TEST_F(ServerTest, SixtyFourConcurrentClients) {
             }
             instalace[static_cast<size_t>(t)] = p->Cislo;
             for (int i = 0; i < 5; ++i) {
-                const TNWebData u = HttpGet(server_->Port(),
-                                            Upload(p->Cislo, -1, 2, {{"Nazev", "Film " + std::to_string(t)}}))
+                // Five different records: the same one sent again would be kept once.
+                const TNWebData u = HttpGet(server_->Port(), Upload(p->Cislo, -1, 2,
+                                                                    {{"Nazev", "Film " + std::to_string(t)},
+                                                                     {"Popis", "dil " + std::to_string(i)}}))
                                         .Polozky();
                 if (!u.Prvni("IDZaznamu") || u.Prvni("IDZaznamu")->Cislo <= 0) ++chyby;
                 const TNWebData a =
