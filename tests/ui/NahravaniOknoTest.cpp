@@ -117,9 +117,10 @@ TEST_F(NahravaniOkno, OpeningAnotherCatalogueLosesNoMarkAndStoresNothingTwice) {
     EXPECT_EQ(Databaze().Soubor, b);
     QTest::qWait(500);
     dialog.behem = nullptr;
+    rec.setNextAnswer(seam::Odpoved::Ne); // the other catalogue's fitted columns are not kept
     rec.setNextFileName(a);
     otevrit();
-    ASSERT_EQ(Databaze().Soubor, a);
+    ASSERT_EQ(Databaze().Soubor, a) << (rec.zpravy.empty() ? "" : rec.zpravy.back().TextUtf8());
     ASSERT_NE(Zaznam("Píseň z okna"), nullptr);
     EXPECT_GT(Zaznam("Píseň z okna")->OdeslanoCas, 1) << "its mark was saved";
     G().PauzaNahravani = 15;
