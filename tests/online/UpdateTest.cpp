@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <unistd.h>
 
@@ -266,11 +268,14 @@ TEST(UpdateStarsi, AnOlderSignedReleaseIsNeitherFetchedNorInstalled) {
     WriteFile(vydani / "katalix105", Binarni(70000));
     ASSERT_EQ(server.Admin({"release", "publish", "105", vydani.path(), "--key", klic + ".secret"}), 0);
     const std::string skutecny = "http://127.0.0.1:" + std::to_string(server.Port());
-    // It announces 105 as the new version and hands out its signed files.
+    // Its login announces version 200; its update check hands out release 105 with its signature.
     ZastupnyServer zastupce([&](const std::string& cil) {
         if (cil.rfind("/katalix/aktualizace.php", 0) == 0)
             return Stahni(skutecny + "/katalix/aktualizace.php?verze=0");
-        return Stahni(skutecny + cil);
+        std::string a = Stahni(skutecny + cil);
+        if (const size_t v = a.find("[Verze:"); v != std::string::npos)
+            a.replace(v, a.find(":]", v) + 2 - v, "[Verze:200:]");
+        return a;
     });
     NastavAdresuServeru(zastupce.Adresa());
     auto obsah = [&] {
@@ -289,8 +294,22 @@ TEST(UpdateStarsi, AnOlderSignedReleaseIsNeitherFetchedNorInstalled) {
     {
         Beh b(program.path() + "/");
         const auto pred = obsah();
-        for (int kolo = 0; kolo < 2; ++kolo)
-            EXPECT_FALSE(ZkontrolujAktualizaci(b.g));
+        // The login starts the update thread; the test thread waits under the same lock as the
+        // main thread's work.
+        struct Zamykany : seam::IDispecer {
+            std::mutex zamek;
+            bool NaHlavnimVlakne(const std::function<void()>& prace) override {
+                std::lock_guard z(zamek);
+                prace();
+                return true;
+            }
+        } d;
+        seam::IDispecer* predchozi = seam::NastavDispecer(&d);
+        PrihlasitKServeru(b.g);
+        ASSERT_TRUE(b.g.AktualizaceVytvorena);
+        b.g.Aktualizace->Ukonci();
+        seam::NastavDispecer(predchozi);
+        EXPECT_FALSE(ZkontrolujAktualizaci(b.g));
         EXPECT_EQ(odmitnuti(b.g), 1) << "told once";
         DokonciAktualizaci(b.g);
         EXPECT_EQ(obsah(), pred) << "nothing in the program folder changed";
