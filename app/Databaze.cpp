@@ -311,6 +311,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
 }
 
 // ---- commands ----
+// The commands that replace the catalogue hold the record upload from their save question until the
+// new catalogue is in place: marks set in between would go with the dropped one.
 
 bool TNGlobal::ZeptejSeNaUlozeniDatabaze(std::string_view otazkaUtf8) {
     if (!Data().media->Upraveno) return true;
@@ -325,6 +327,7 @@ bool TNGlobal::ZeptejSeNaUlozeniDatabaze(std::string_view otazkaUtf8) {
 }
 
 bool TNGlobal::NovaDatabazePrikaz() {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze()) return false;
     NastavCestu("SouborMediaList", "");
     {
@@ -338,6 +341,7 @@ bool TNGlobal::NovaDatabazePrikaz() {
 }
 
 bool TNGlobal::OtevriDatabaziPrikaz() {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze()) return false;
     if (!VyberSouborProOtevreni(ZUtf8("Otevřít databázi..."), kFiltrOtevreni, true,
                                 Jmeno(CestaZNastaveni("SouborMediaList")), "dtb"))
@@ -347,6 +351,7 @@ bool TNGlobal::OtevriDatabaziPrikaz() {
 }
 
 bool TNGlobal::OtevriPredanouDatabazi(const std::string& soubor) {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze()) return false;
     seam::BusyCursor busy;
     return OtevriDatabazi(soubor, true);
@@ -392,6 +397,7 @@ void TNGlobal::ZalohujDatabaziPrikaz() {
 }
 
 void TNGlobal::ObnovDatabaziPrikaz() {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze("Právě otevřená databáze byla změněna.\nPřejete si soubor uložit?"))
         return;
     if (!VyberSouborProOtevreni(ZUtf8("Obnovit databázi Katalix..."), kFiltrOtevreni, false, "", "dtb"))
