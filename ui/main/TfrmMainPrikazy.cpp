@@ -180,10 +180,7 @@ void TfrmMain::VytvorMenu() {
         const std::string jmeno = "mnuZobrazeni" + std::to_string(i);
         on(zaskrtavaci(Akce(zobrazit, jmeno.c_str(), rezimy[i])), [this, i] { NastavZobrazeni(i); });
     }
-    on(Akce(zobrazit, "mnuSloupce", "Sloupce..."), [this] {
-        UniDialog("Sloupce", 0, 0);
-        ObnovSeznam();
-    });
+    on(Akce(zobrazit, "mnuSloupce", "Sloupce..."), [this] { UpravitSloupce(); });
     zobrazit->addSeparator();
     on(Akce(zobrazit, "mnuDalsiZalozka", "Další záložku", QKeySequence(Qt::CTRL | Qt::Key_Tab)),
        [this] { DalsiZalozka(1); });
@@ -370,10 +367,7 @@ void TfrmMain::VytvorMenu() {
     }
     popupSloupce = new QMenu(this);
     popupSloupce->setObjectName(QStringLiteral("popupSloupce"));
-    on(Akce(popupSloupce, "pmnuNastaveniSloupcu", "Nastavení sloupců..."), [this] {
-        UniDialog("Sloupce", 0, 0);
-        ObnovSeznam();
-    });
+    on(Akce(popupSloupce, "pmnuNastaveniSloupcu", "Nastavení sloupců..."), [this] { UpravitSloupce(); });
     on(Akce(popupSloupce, "pmnuVychoziSloupce", "Obnovit výchozí nastavení sloupců"), [this] {
         Databaze().VychoziSloupce(std::clamp(Nastaveni().Cislo("TypZobrazeniSloupcu"), 0, 3));
         Databaze().OznacZmenu(true, true);
@@ -407,6 +401,13 @@ void TfrmMain::AktualizujPrikazy() {
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setEnabled(smazane);
     btnUpravitZaznam_->setEnabled(platny);
     btnPujcitVratit_->setEnabled(platny);
+}
+
+void TfrmMain::UpravitSloupce() {
+    UniDialog("Sloupce", 0, 0);
+    ObnovSeznam();
+    // Columns switched on are fitted to the window at once; what cannot fit scrolls sideways.
+    header2SeznamResize();
 }
 
 void TfrmMain::NastavZobrazeni(int mode) {

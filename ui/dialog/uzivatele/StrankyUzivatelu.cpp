@@ -245,6 +245,9 @@ TStrankaNastaveniUzivatele::TStrankaNastaveniUzivatele(TfrmUnidlg& dlg) : TStran
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 6, 8, 6);
     pc29Nastaveni_ = new QTabWidget(this);
+    // Every caption whole: the page grows to its tabs rather than hiding one behind arrows.
+    pc29Nastaveni_->setUsesScrollButtons(false);
+    pc29Nastaveni_->setElideMode(Qt::ElideNone);
     pc29Nastaveni_->setObjectName(QStringLiteral("pc29Nastaveni"));
     v->addWidget(pc29Nastaveni_);
     auto zalozka = [this](const char* jmeno, const char* titulek) {
