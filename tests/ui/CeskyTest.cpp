@@ -15,8 +15,8 @@
 #include "StrankySupport.h"
 #include "core/users/TNUzivatele.h"
 #include "ui/OknaQt.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
 
 namespace fs = std::filesystem;
 

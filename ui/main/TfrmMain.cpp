@@ -36,14 +36,14 @@
 #include "online/TOnline.h"
 #include "online/TZvuk.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "core/seam/Seam.h"
 #include "core/setup/TNSetup.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 
 namespace {

@@ -7,8 +7,7 @@
 #include "online/Proxy.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 
@@ -152,8 +151,7 @@ void TStrankaProxy::UlozNastaveniProxy() {
 // The new values reach the disk at once, with the main window's own settings.
 bool TStrankaProxy::Uloz() {
     UlozNastaveniProxy();
-    if (auto* hlavni = dynamic_cast<TfrmMain*>(TZasobnikDialogu::Globalni().HlavniOkno))
-        hlavni->UlozHodnotyNastaveni();
+    seam::HlavniOkno().UlozHodnotyNastaveni();
     Nastaveni().UlozSoubor(G().SouborNastaveni());
     return true;
 }

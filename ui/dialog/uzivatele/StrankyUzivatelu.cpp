@@ -14,10 +14,10 @@
 #include "core/media/TNMediaList.h"
 #include "core/setup/Heslo.h"
 #include "core/users/TNUzivatele.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 

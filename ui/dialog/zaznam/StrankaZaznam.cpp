@@ -11,7 +11,7 @@
 #include "core/seam/Seam.h"
 #include "core/types/Castka.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"

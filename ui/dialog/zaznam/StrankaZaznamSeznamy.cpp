@@ -19,7 +19,7 @@
 #include "core/setup/TNSetup.h"
 #include "core/text/Cp1250.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/zaznam/EditorMedii.h"
 #include "ui/dialog/zaznam/StrankaZaznam.h"

@@ -1,4 +1,4 @@
-#include "ui/main/KresleniSeznamu.h"
+#include "ui/ovladace/KresleniSeznamu.h"
 
 #include <QDate>
 #include <QFontMetrics>
