@@ -106,8 +106,6 @@ class IHlavniOkno {
     virtual void AktivujNastaveni() {}
     // Re-runs the resize handlers of the preview, search, filter and list panels.
     virtual void PrepocitejRozlozeni() {}
-    // Stores the window's own values (size, place, preview height) into the settings.
-    virtual void UlozHodnotyNastaveni() {}
 };
 
 // The main-thread dispatcher and the main window's timers.

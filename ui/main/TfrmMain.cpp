@@ -139,6 +139,7 @@ TfrmMain::TfrmMain(bool spustit) {
     TNCommon::Globalni().NactiKolaciPriStartu();
     // Constructor step 1: no dialog open, no on-line thread, the password timer off.
     TZasobnikDialogu::Globalni().HlavniOkno = this;
+    TZasobnikDialogu::Globalni().UlozHodnotyOkna = [this] { UlozHodnotyNastaveni(); };
     predchoziOkno_ = seam::NastavHlavniOkno(this);
     // Step 4 ahead of the controls that show the version.
     G().NastavVerzi("Katalix", 1, "", 7);
@@ -275,7 +276,10 @@ TfrmMain::~TfrmMain() {
         PrerusitSit() = false;
     }
     seam::NastavHlavniOkno(predchoziOkno_);
-    if (TZasobnikDialogu::Globalni().HlavniOkno == this) TZasobnikDialogu::Globalni().HlavniOkno = nullptr;
+    if (TZasobnikDialogu::Globalni().HlavniOkno == this) {
+        TZasobnikDialogu::Globalni().HlavniOkno = nullptr;
+        TZasobnikDialogu::Globalni().UlozHodnotyOkna = nullptr;
+    }
 }
 
 QWidget* TfrmMain::VytvorInformacniPruh() {

@@ -103,7 +103,7 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     void timerStartTimer();
     void timerHodinyTimer();
     void FormActivate();
-    void UlozHodnotyNastaveni() override;
+    void UlozHodnotyNastaveni();
     HodnotyOkna Hodnoty() const;
 
     // A valid row: the current row lies inside the current tab's entries.

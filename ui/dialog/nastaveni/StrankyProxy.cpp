@@ -151,7 +151,7 @@ void TStrankaProxy::UlozNastaveniProxy() {
 // The new values reach the disk at once, with the main window's own settings.
 bool TStrankaProxy::Uloz() {
     UlozNastaveniProxy();
-    seam::HlavniOkno().UlozHodnotyNastaveni();
+    if (auto& ulozOkno = TZasobnikDialogu::Globalni().UlozHodnotyOkna) ulozOkno();
     Nastaveni().UlozSoubor(G().SouborNastaveni());
     return true;
 }
