@@ -11,7 +11,7 @@
 #include "app/Uzivatele.h"
 #include "core/users/TNUzivatele.h"
 #include "ui/dialog/uzivatele/StrankyUzivatelu.h"
-#include "ui/main/THlavickaSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
 
 using namespace stranky;
 namespace fs = std::filesystem;

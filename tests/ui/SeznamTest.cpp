@@ -17,9 +17,9 @@
 #include "UiSupport.h"
 #include "ui/TextovePrikazy.h"
 #include "core/media/THledani.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "core/media/TNMediaList.h"
 #include "core/setup/Heslo.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 

@@ -10,8 +10,7 @@
 #include "online/Proxy.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 
@@ -226,8 +225,7 @@ void TStrankaProxy::UlozNastaveniProxy() {
 bool TStrankaProxy::Uloz() {
     if (test_) btnZrusitTestProxyClick();
     UlozNastaveniProxy();
-    if (auto* hlavni = dynamic_cast<TfrmMain*>(TZasobnikDialogu::Globalni().HlavniOkno))
-        hlavni->UlozHodnotyNastaveni();
+    if (auto& ulozOkno = TZasobnikDialogu::Globalni().UlozHodnotyOkna) ulozOkno();
     Nastaveni().UlozSoubor(G().SouborNastaveni());
     return true;
 }

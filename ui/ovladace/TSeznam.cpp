@@ -1,4 +1,4 @@
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/TSeznam.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
