@@ -386,3 +386,12 @@ void TNGlobal::mnuFlashDiskClick() {
         m.Soubor = CestaZNastaveni("SouborMediaList");
     }
 }
+
+// Declared beside the installation's rules; defined here so that those rules need no application.
+int32_t OznamAktualizaciSpravcemBalicku(TNGlobal& g) {
+    const int32_t i =
+        g.PridejInformaci(TextAktualizaceSpravcemBalicku(), NapovedaAktualizaceSpravcemBalicku(), true, 0,
+                          DruhAktualizaceSpravcemBalicku);
+    g.ZobrazInformaci(i);
+    return i;
+}
