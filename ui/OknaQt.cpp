@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "ui/Text.h"
+#include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 
@@ -23,6 +24,7 @@ void NastavAplikaci() {
     else
         delete preklad;
     vzhled::NastavStyl();
+    HlidejVkladani();
 }
 
 TOknaQt::TOknaQt() {

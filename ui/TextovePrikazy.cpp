@@ -1,13 +1,18 @@
 #include "ui/TextovePrikazy.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -67,7 +72,7 @@ template <class Edit> void PrikazTextu(Edit* e, TextovyPrikaz p) {
         e->cut();
         break;
     case TextovyPrikaz::Vlozit:
-        e->paste();
+        if (MaTextKVlozeni(QApplication::clipboard()->mimeData())) e->paste();
         break;
     case TextovyPrikaz::Odstranit:
         if constexpr (std::is_same_v<Edit, QLineEdit>)
@@ -85,7 +90,74 @@ template <class Edit> void PrikazTextu(Edit* e, TextovyPrikaz p) {
     }
 }
 
+// The application-wide filter of HlidejVkladani: a paste or drop without plain text ends here.
+class TStrazVkladani : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool vyber =
+                k->key() == Qt::Key_Insert && k->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            if (!k->matches(QKeySequence::Paste) && !vyber) return false;
+            if (!o->isWidgetType() || !JeTextovyOvladac(static_cast<QWidget*>(o))) return false;
+            if (MaTextKVlozeni(Schranka(vyber ? QClipboard::Selection : QClipboard::Clipboard))) return false;
+            k->accept();
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() != Qt::MiddleButton || !Textovy(o) ||
+                !QApplication::clipboard()->supportsSelection())
+                return false;
+            return !MaTextKVlozeni(QApplication::clipboard()->mimeData(QClipboard::Selection));
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (!Textovy(o) || MaTextKVlozeni(d->mimeData())) return false;
+            d->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+  private:
+    // Without a selection (not X11) Ctrl+Shift+Insert pastes the clipboard, the middle button nothing.
+    static const QMimeData* Schranka(QClipboard::Mode rezim) {
+        QClipboard* c = QApplication::clipboard();
+        if (rezim == QClipboard::Selection && !c->supportsSelection()) rezim = QClipboard::Clipboard;
+        return c->mimeData(rezim);
+    }
+    // Mouse and drops reach a multi-line box through its viewport.
+    static bool Textovy(QObject* o) {
+        if (!o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (dynamic_cast<QLineEdit*>(w)) return true;
+        auto* p = dynamic_cast<QAbstractScrollArea*>(w->parentWidget());
+        return p && p->viewport() == w && JeTextovyOvladac(p);
+    }
+};
+
 } // namespace
+
+bool MaTextKVlozeni(const QMimeData* data) {
+    if (!data) return false;
+    for (const QString& f : data->formats())
+        if (f == QLatin1String("text/plain") || f.startsWith(QLatin1String("text/plain;"))) return true;
+    return false;
+}
+
+void HlidejVkladani() {
+    static TStrazVkladani* straz = nullptr;
+    if (straz) return;
+    straz = new TStrazVkladani(qApp);
+    qApp->installEventFilter(straz);
+}
 
 bool JeTextovyOvladac(const QWidget* w) {
     return dynamic_cast<const QLineEdit*>(w) || dynamic_cast<const QComboBox*>(w) ||
