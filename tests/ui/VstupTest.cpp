@@ -10,6 +10,7 @@
 #include "EditorSupport.h"
 #include "StrankySupport.h"
 #include "core/media/Ciselniky.h"
+#include "ui/TextovePrikazy.h"
 
 using namespace editor;
 namespace fs = std::filesystem;
@@ -621,4 +622,88 @@ TEST_F(VstupTest, RecordsRemovedForGoodTakeTheirPicturesWithTheSave) {
     ASSERT_TRUE(G().UlozDatabaziPrikaz());
     EXPECT_FALSE(fs::exists(slozka + "a.jpg"));
     EXPECT_TRUE(fs::exists(slozka + "spolecny.jpg")) << "C still uses it";
+}
+
+TEST_F(VstupTest, TextWindows1250CannotHoldIsRefusedWithOneMessageInEveryTextControl) {
+    TNMediaList& db = Databaze();
+    // One record of each type with one item in every sub-list, so that every memo is enabled.
+    std::map<int, int> zaznamy;
+    for (int typ : {TypAudio, TypVideo, TypKniha}) {
+        const int j = Pridej(typ, "Záznam");
+        TNMediaItem& z = db.Zaznamy[j];
+        z.Obaly.Pridej();
+        if (z.Audio) z.Audio->Media[z.Audio->Media.Pridej()].Stopy.Pridej();
+        if (z.Video) z.Video->Media[z.Video->Media.Pridej()].Stopy.Pridej();
+        if (z.Kniha) z.Kniha->Kapitoly.Pridej();
+        zaznamy[typ] = j;
+    }
+    TNKontakty& k = *G().Data().kontakty;
+    const int c = k.Pridej("Jana");
+    TNMediaPujcky& p = db.Pujcky;
+    const int l = p.Pridej();
+    p[l].Nazev = B("Kniha");
+    p[l].CeleJmeno = B("Jan");
+    const std::string zprava =
+        "Text obsahuje znaky, které databáze neumí uložit, a nebyl proto vložen!\nPoužít lze "
+        "písmena české a středoevropské abecedy, číslice a běžné znaky (kódování "
+        "windows-1250).";
+    // Every way in: Ctrl+V, the pop-up menu's "Vložit", a typed character; Czech goes in.
+    auto zkus = [&](TfrmUnidlg* d, const char* jmeno) {
+        SCOPED_TRACE(jmeno);
+        auto* w = Ov<QWidget>(d, jmeno);
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (auto* z = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget()
+                                                                      : nullptr))
+                if (z->indexOf(p) >= 0) z->setCurrentWidget(p);
+        auto text = [w] {
+            auto* m = qobject_cast<QPlainTextEdit*>(w);
+            return m ? m->toPlainText() : static_cast<QLineEdit*>(w)->text();
+        };
+        PrepisKlavesami(w, QStringLiteral("abc"));
+        rec.zpravy.clear();
+        QApplication::clipboard()->setText(QString::fromUtf8("España – Москва"));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(text(), QStringLiteral("abc"));
+        EXPECT_EQ(Zpravy(), std::vector<std::string>{zprava});
+        ProvedTextovyPrikaz(w, TextovyPrikaz::Vlozit);
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString::fromUtf8("ж"), Qt::NoModifier);
+        EXPECT_EQ(text(), QStringLiteral("abc"));
+        EXPECT_EQ(rec.zpravy.size(), 3u);
+        QApplication::clipboard()->setText(QString::fromUtf8("Žluťoučký – kůň"));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        stranky::Pis(w, QString::fromUtf8("ž"));
+        EXPECT_EQ(text(), QString::fromUtf8("abcŽluťoučký – kůňž"));
+        EXPECT_EQ(rec.zpravy.size(), 3u);
+    };
+    const std::map<int, std::vector<const char*>> memoZaznamu = {
+        {TypAudio,
+         {"edit15Nazev", "memo15Poznamka", "memo15AudioPopis", "memo15AudioMediaObsah",
+          "memo15AudioStopyPopis", "memo15ObalPoznamka"}},
+        {TypVideo, {"memo15Popis", "memo15VideoMediumObsah", "memo15VideoStopyPopis"}},
+        {TypKniha, {"memo15KnihaKapitolyPopis"}},
+    };
+    for (const auto& [typ, memo] : memoZaznamu)
+        EXPECT_TRUE(Editor(zaznamy[typ], typ, [&, &memo = memo](TfrmUnidlg* d) {
+            for (const char* m : memo)
+                zkus(d, m);
+            QTest::mouseClick(d->btnUlozit, Qt::LeftButton);
+        }));
+    EXPECT_TRUE(VDialogu("NovyKontakt", c, 0, [&](TfrmUnidlg* d) {
+        zkus(d, "memo7Poznamka");
+        QTest::mouseClick(d->btnUlozit, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(VDialogu("Pujcka", p[l].Id, -1, [&](TfrmUnidlg* d) {
+        zkus(d, "memo21Poznamka");
+        QTest::mouseClick(d->btnUlozit, Qt::LeftButton);
+    }));
+    // Nothing became "?".
+    const std::string cesky = Cp("abcŽluťoučký – kůňž");
+    const TNMediaItem& a = db.Zaznamy[zaznamy[TypAudio]];
+    for (const TNString* t : std::initializer_list<const TNString*>{
+             &a.Nazev, &a.Poznamka, &a.Popis, &a.Audio->Media[0].Obsah, &a.Audio->Media[0].Stopy[0].Popis,
+             &a.Obaly[0].Poznamka, &db.Zaznamy[zaznamy[TypVideo]].Popis,
+             &db.Zaznamy[zaznamy[TypVideo]].Video->Media[0].Obsah,
+             &db.Zaznamy[zaznamy[TypVideo]].Video->Media[0].Stopy[0].Popis,
+             &db.Zaznamy[zaznamy[TypKniha]].Kniha->Kapitoly[0].Popis, &k[c].Poznamka, &p[l].Poznamka})
+        EXPECT_EQ(t->Str(), cesky);
 }
