@@ -1,7 +1,5 @@
 #include "ui/dialog/zaznam/Ovladace.h"
 
-#include <QTextCursor>
-
 namespace zaznam {
 
 namespace {
