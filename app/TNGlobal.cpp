@@ -33,6 +33,7 @@ TNGlobal::TNGlobal(Objekty o) : o_(o) {
     InstalujUzivatele(*o_.common, *o_.uzivatele);
     o_.kontakty->Nastaveni = o_.setup;
     o_.kontakty->PrenosnaCesta = [this](const std::string& cesta) { return PrenosnaCesta(cesta); };
+    o_.media->SlozkaObaluBezSouboru = [this] { return SlozkaObaluBezSouboru(); };
 }
 
 TNGlobal& TNGlobal::Globalni() {

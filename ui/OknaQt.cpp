@@ -12,6 +12,7 @@
 #include <QTranslator>
 
 #include "ui/Text.h"
+#include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 
@@ -29,6 +30,7 @@ void NastavAplikaci() {
     else
         delete preklad;
     vzhled::NastavStyl();
+    HlidejVkladani();
 }
 
 TOknaQt::TOknaQt() {

@@ -28,8 +28,9 @@ class TOknaQt : public seam::IOkna {
 };
 
 // The application-wide part of the program's start: its name without a display name (the window
-// system would append it to every caption), Qt's own Czech texts for the standard dialogs, and
-// the style. The program and the widget tests both start through it.
+// system would append it to every caption), Qt's own Czech texts for the standard dialogs, the
+// style and the guard of pasting into text controls. The program and the widget tests both start
+// through it.
 void NastavAplikaci();
 
 // The window a message or a dialog belongs to: the topmost modal dialog, else the active window.

@@ -1,13 +1,19 @@
 #include "ui/TextovePrikazy.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -18,6 +24,7 @@
 #include "app/TNCommon.h"
 #include "core/seam/Seam.h"
 #include "platform/Platforma.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 
 OtevriAdresuFn& OtevriAdresuHook() {
@@ -66,9 +73,17 @@ template <class Edit> void PrikazTextu(Edit* e, TextovyPrikaz p) {
     case TextovyPrikaz::Vyjmout:
         e->cut();
         break;
-    case TextovyPrikaz::Vlozit:
-        e->paste();
+    case TextovyPrikaz::Vlozit: {
+        if (!MaTextKVlozeni(QApplication::clipboard()->mimeData())) break;
+        const QString text = QApplication::clipboard()->text();
+        if (!LzeVlozitText(text)) break;
+        // A memo takes as much as its limit leaves room for.
+        if constexpr (std::is_same_v<Edit, QPlainTextEdit>)
+            VlozDoMemo(e, text);
+        else
+            e->paste();
         break;
+    }
     case TextovyPrikaz::Odstranit:
         if constexpr (std::is_same_v<Edit, QLineEdit>)
             e->del();
@@ -85,7 +100,117 @@ template <class Edit> void PrikazTextu(Edit* e, TextovyPrikaz p) {
     }
 }
 
+// Controls whose typing and pasting the windows-1250 rule guards (a date or number box has its own).
+bool PiseSeText(const QObject* o) {
+    if (dynamic_cast<const QLineEdit*>(o))
+        return !dynamic_cast<const QAbstractSpinBox*>(static_cast<const QWidget*>(o)->parentWidget());
+    return dynamic_cast<const QPlainTextEdit*>(o) || dynamic_cast<const QTextEdit*>(o);
+}
+
+// The application-wide filter of HlidejVkladani: a paste or drop without plain text ends here, and
+// so does text that windows-1250 cannot hold, typed, pasted or dropped (with one message).
+class TStrazVkladani : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool vyber =
+                k->key() == Qt::Key_Insert && k->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            if (!k->matches(QKeySequence::Paste) && !vyber) {
+                // Typing: a character the file cannot hold is refused.
+                const QString t = k->text();
+                if (t.isEmpty() || !t[0].isPrint() ||
+                    (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !PiseSeText(o) ||
+                    JdeDoCp1250(t))
+                    return false;
+                ZpravaMimoCp1250();
+                k->accept();
+                return true;
+            }
+            if (!o->isWidgetType() || !JeTextovyOvladac(static_cast<QWidget*>(o))) return false;
+            const QMimeData* d = Schranka(vyber ? QClipboard::Selection : QClipboard::Clipboard);
+            if (MaTextKVlozeni(d) && (!PiseSeText(o) || LzeVlozitText(d->text()))) return false;
+            k->accept();
+            return true;
+        }
+        case QEvent::InputMethod: {
+            const QString t = static_cast<QInputMethodEvent*>(e)->commitString();
+            if (!PiseSeText(o) || JdeDoCp1250(t)) return false;
+            ZpravaMimoCp1250();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (static_cast<QMouseEvent*>(e)->button() != Qt::MiddleButton || !Textovy(o) ||
+                !QApplication::clipboard()->supportsSelection())
+                return false;
+            const QMimeData* d = QApplication::clipboard()->mimeData(QClipboard::Selection);
+            return !MaTextKVlozeni(d) || !LzeVlozitText(d->text());
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (!Textovy(o)) return false;
+            if (MaTextKVlozeni(d->mimeData())) {
+                if (JdeDoCp1250(d->mimeData()->text())) return false;
+                // Only the drop itself says why; entering and moving just refuse it.
+                if (e->type() == QEvent::Drop) ZpravaMimoCp1250();
+            }
+            d->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+  private:
+    // Without a selection (not X11) Ctrl+Shift+Insert pastes the clipboard, the middle button nothing.
+    static const QMimeData* Schranka(QClipboard::Mode rezim) {
+        QClipboard* c = QApplication::clipboard();
+        if (rezim == QClipboard::Selection && !c->supportsSelection()) rezim = QClipboard::Clipboard;
+        return c->mimeData(rezim);
+    }
+    // Mouse and drops reach a multi-line box through its viewport.
+    static bool Textovy(QObject* o) {
+        if (!o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (dynamic_cast<QLineEdit*>(w)) return true;
+        auto* p = dynamic_cast<QAbstractScrollArea*>(w->parentWidget());
+        return p && p->viewport() == w && JeTextovyOvladac(p);
+    }
+};
+
 } // namespace
+
+void ZpravaMimoCp1250() {
+    seam::Chyba(Cp("Text obsahuje znaky, které databáze neumí uložit, a nebyl proto vložen!\nPoužít lze "
+                   "písmena české a středoevropské abecedy, číslice a běžné znaky (kódování windows-1250)."));
+}
+
+bool LzeVlozitText(const QString& text) {
+    if (JdeDoCp1250(text)) return true;
+    ZpravaMimoCp1250();
+    return false;
+}
+
+bool MaTextKVlozeni(const QMimeData* data) {
+    if (!data) return false;
+    for (const QString& f : data->formats())
+        if (f == QLatin1String("text/plain") || f.startsWith(QLatin1String("text/plain;"))) return true;
+    return false;
+}
+
+void HlidejVkladani() {
+    static TStrazVkladani* straz = nullptr;
+    if (straz) return;
+    straz = new TStrazVkladani(qApp);
+    qApp->installEventFilter(straz);
+}
 
 bool JeTextovyOvladac(const QWidget* w) {
     return dynamic_cast<const QLineEdit*>(w) || dynamic_cast<const QComboBox*>(w) ||

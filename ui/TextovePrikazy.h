@@ -9,6 +9,7 @@
 class QString;
 class QWidget;
 class QMenu;
+class QMimeData;
 
 enum class TextovyPrikaz { Zpet, Kopirovat, Vyjmout, Vlozit, Odstranit, VybratVse, KopirovatVse };
 
@@ -30,6 +31,19 @@ bool JeTextovyOvladac(const QWidget* w);
 // Gives every text control of the window the pop-up menu "popupText" (created once per window),
 // and lets its edit boxes take only what windows-1250 holds: what the user sees is what is stored.
 QMenu* NastavTextovePopupMenu(QWidget* okno);
+
+// Whether pasted or dropped data holds plain text, the only thing a text control takes from it
+// (an image, HTML alone, a file list or nothing at all is ignored).
+bool MaTextKVlozeni(const QMimeData* data);
+// Whether windows-1250 holds the text about to be put into a text control; otherwise the user is
+// told (once for the whole text) and nothing of it is put in.
+bool LzeVlozitText(const QString& text);
+void ZpravaMimoCp1250();
+// Keeps every way of pasting into the application's text controls (Ctrl+V, Shift+Insert, the
+// middle button, dropping, "Vložit") away from data without plain text. Qt 6.4's multi-line boxes
+// read past an empty format list and end the program: that is what the X11 clipboard holds when
+// nobody owns it. Part of the application's start (NastavAplikaci).
+void HlidejVkladani();
 
 // Opens a web address; replaced by tests. By default TNCommon's opener (http:, https:; an address
 // without a scheme is taken as http:).

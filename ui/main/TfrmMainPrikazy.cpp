@@ -451,7 +451,10 @@ void TfrmMain::PridatZaznamPrimo(int typ) {
 void TfrmMain::UpravitZaznam() {
     const int j = AktualniIndexZaznamu();
     if (j < 0) return;
-    if (UniDialog("ZaznamAudioVideoKniha", j, Databaze().Zaznamy[j].Typ)) ObnovSeznam();
+    // Only the three record types have an editor; any other type opens nothing.
+    const int typ = Databaze().Zaznamy[j].Typ;
+    if (typ < TypAudio || typ > TypKniha) return;
+    if (UniDialog("ZaznamAudioVideoKniha", j, typ)) ObnovSeznam();
 }
 
 void TfrmMain::PujcitVratit() {
