@@ -144,6 +144,21 @@ bool TNUzivatele::OverHesloUzivatele(int32_t index, std::string_view zadane) con
     return heslo::Over((*this)[index].Heslo.View(), zadane);
 }
 
+namespace {
+// Removes what it can and goes on past what it cannot; a link is removed, never what it points to.
+void OdstranCoLze(const fs::path& cesta) {
+    std::error_code ec;
+    if (fs::symlink_status(cesta, ec).type() == fs::file_type::directory) {
+        std::vector<fs::path> polozky;
+        for (fs::directory_iterator it(cesta, ec), konec; !ec && it != konec; it.increment(ec))
+            polozky.push_back(it->path());
+        for (const fs::path& p : polozky)
+            OdstranCoLze(p);
+    }
+    fs::remove(cesta, ec);
+}
+} // namespace
+
 bool TNUzivatele::SmazUzivatele(int32_t index, const std::string& slozkaUsers, std::string_view prefix,
                                 std::string* zbytek) {
     if (zbytek) zbytek->clear();
@@ -169,9 +184,7 @@ bool TNUzivatele::SmazUzivatele(int32_t index, const std::string& slozkaUsers, s
             stranou = slozka + std::string(kPriponaVymazaneho) + "-" + std::to_string(i);
         }
         if (std::rename(slozka.c_str(), stranou.c_str()) != 0) return false;
-        // A link inside is removed, never what it points to.
-        std::error_code ec;
-        fs::remove_all(stranou, ec);
+        OdstranCoLze(stranou);
         if (existuje(stranou) && zbytek) *zbytek = stranou;
     }
     Smaz(index);
