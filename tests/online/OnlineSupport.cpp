@@ -3,14 +3,17 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -185,10 +188,81 @@ bool Tinyproxy::Spust(const std::string& uzivatel, const std::string& heslo) {
     std::ofstream f(konf);
     f << "Port " << port_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
       << "LogLevel Error\nLogFile \"" << (slozka_ / "tinyproxy.log") << "\"\nPidFile \""
-      << (slozka_ / "tinyproxy.pid") << "\"\nBasicAuth " << uzivatel << " " << heslo << "\n";
+      << (slozka_ / "tinyproxy.pid") << "\"\n";
+    if (!uzivatel.empty()) f << "BasicAuth " << uzivatel << " " << heslo << "\n";
     f.close();
     if (!proces_.Spust({"/usr/bin/tinyproxy", "-d", "-c", konf}, slozka_ / "out.log")) return false;
     return CekejNaPort(port_);
+}
+
+// ---- the server behind the proxy ----
+
+ServerZaProxy::ServerZaProxy() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t d = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &d);
+    port_ = ntohs(a.sin_port);
+    ::listen(fd_, 16);
+    vlakno_ = std::thread([this] {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int s = ::accept(fd_, nullptr, nullptr);
+            if (s >= 0) Obsluz(s);
+        }
+    });
+}
+
+ServerZaProxy::~ServerZaProxy() {
+    stop_ = true;
+    vlakno_.join();
+    ::close(fd_);
+}
+
+std::string ServerZaProxy::Adresa() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/katalix/";
+}
+
+std::vector<std::string> ServerZaProxy::Overeni() const {
+    std::lock_guard z(zamek_);
+    return overeni_;
+}
+
+void ServerZaProxy::Obsluz(int s) {
+    std::string pozadavek;
+    char buf[4096];
+    while (pozadavek.find("\r\n\r\n") == std::string::npos && pozadavek.size() < (64u << 10)) {
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;
+        const ssize_t n = ::recv(s, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        pozadavek.append(buf, size_t(n));
+    }
+    // Header names compare without case.
+    std::string mala = pozadavek;
+    for (char& c : mala)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    auto hodnota = [&](const std::string& nazev) -> std::optional<std::string> {
+        const size_t i = mala.find("\r\n" + nazev + ":");
+        if (i == std::string::npos) return std::nullopt;
+        const size_t od = pozadavek.find_first_not_of(' ', i + 3 + nazev.size());
+        return pozadavek.substr(od, pozadavek.find("\r\n", od) - od);
+    };
+    {
+        std::lock_guard z(zamek_);
+        overeni_.push_back(hodnota("proxy-authorization").value_or(""));
+    }
+    const bool pres = hodnota("via").has_value();
+    const std::string telo = pres ? "[ProxyTest:1:]" : "direct requests refused";
+    const std::string odpoved =
+        std::string(pres ? "HTTP/1.0 200 OK" : "HTTP/1.0 403 Forbidden") +
+        "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(telo.size()) + "\r\n\r\n" + telo;
+    ::send(s, odpoved.data(), odpoved.size(), MSG_NOSIGNAL);
+    ::close(s);
 }
 
 // ---- aiosmtpd ----

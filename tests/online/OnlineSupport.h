@@ -5,7 +5,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,7 @@ class NemyServer {
 
 class Tinyproxy {
   public:
+    // Without a user the proxy asks for no login and passes the client's Proxy-Authorization on.
     bool Spust(const std::string& uzivatel, const std::string& heslo);
     uint16_t Port() const { return port_; }
 
@@ -82,6 +86,31 @@ class Tinyproxy {
     TempDir slozka_;
     Proces proces_;
     uint16_t port_ = 0;
+};
+
+// The web server behind a proxy, as far as the proxy test needs it: answers "[ProxyTest:1:]" to a
+// request that came through tinyproxy (its "Via" header) and refuses a direct one, and keeps the
+// Proxy-Authorization value that each request carried ("" without one). katalix-server tells
+// nothing of the headers it was sent.
+class ServerZaProxy {
+  public:
+    ServerZaProxy();
+    ~ServerZaProxy();
+    ServerZaProxy(const ServerZaProxy&) = delete;
+    ServerZaProxy& operator=(const ServerZaProxy&) = delete;
+    uint16_t Port() const { return port_; }
+    // "http://127.0.0.1:PORT/katalix/"
+    std::string Adresa() const;
+    std::vector<std::string> Overeni() const;
+
+  private:
+    void Obsluz(int spojeni);
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex zamek_;
+    std::vector<std::string> overeni_;
+    std::thread vlakno_;
 };
 
 // aiosmtpd with a small handler: records each message and refuses the step it is told to.

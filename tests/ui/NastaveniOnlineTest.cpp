@@ -1,10 +1,13 @@
 // The proxy test, the test e-mail and the recommendation pages against real peers on 127.0.0.1.
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <cstdlib>
 
 #include "OnlineSupport.h"
 #include "StrankySupport.h"
 #include "online/Adresy.h"
+#include "online/Proxy.h"
 #include "online/TNWeb.h"
 #include "online/TOnline.h"
 
@@ -121,6 +124,96 @@ TEST_F(NastaveniOnline, ProxyDetectionFillsTheBoxesAndStoresNothing) {
         EXPECT_FALSE(Nastaveni().JeNastaveno("Proxy_Pouzivat")) << "Zavřít stores nothing";
         EXPECT_TRUE(Nastaveni().Text("Proxy_Host").Prazdny());
     }
+}
+
+TEST_F(NastaveniOnline, DetectedAccountStaysOutOfTheHostBoxAndTheSettingsFile) {
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.Spust("jan", "Tajne7q"));
+    // curl's form without a scheme; the server answers only through the proxy.
+    setenv("http_proxy", ("jan:Tajne7q@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    ServerZaProxy cil;
+    NastavAdresuServeru(cil.Adresa());
+    QString host, uzivatel, heslo;
+    Potom([&] {
+        Klik("btnAutoProxy");
+        host = Ovl<QLineEdit>("editProxyHost")->text();
+        uzivatel = Ovl<QLineEdit>("editProxyUser")->text();
+        heslo = Ovl<QLineEdit>("editProxyPass")->text();
+        Ulozit();
+    });
+    EXPECT_TRUE(okno->UniDialog("Proxy", 0, 0));
+    EXPECT_EQ(PosledniTitulek(), "Hotovo");
+    EXPECT_EQ(host, "127.0.0.1");
+    EXPECT_TRUE(uzivatel.isEmpty() && heslo.isEmpty()) << "the page's login boxes are left alone";
+    EXPECT_EQ(Nastaveni().Text("Proxy_Host").Str(), "127.0.0.1");
+    // The settings file, written by "Uložit" and again by the program's close, holds no part of the
+    // password, not even in the host found last.
+    okno->close();
+    const std::string bajty = ReadFile(G().SouborNastaveni());
+    ASSERT_FALSE(bajty.empty());
+    EXPECT_NE(bajty.find("Docasne_Proxy_Host"), std::string::npos);
+    for (size_t i = 0; i + 4 <= 7; ++i)
+        EXPECT_EQ(bajty.find(std::string("Tajne7q").substr(i, 4)), std::string::npos) << i;
+}
+
+TEST_F(NastaveniOnline, ProxyPageTestAndRealRequestsSendTheSameCzechPassword) {
+    // A proxy that asks for no login passes the client's Proxy-Authorization on to the server.
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.Spust("", ""));
+    ServerZaProxy cil;
+    NastavAdresuServeru(cil.Adresa());
+    Potom([&] {
+        Klik("checkPouzivatProxy");
+        Napis("editProxyHost", "127.0.0.1");
+        Napis("editProxyPort", QString::number(proxy.Port()));
+        Klik("checkPouzivatOvereniProxy");
+        Napis("editProxyUser", "jan");
+        Napis("editProxyPass", "tajné");
+        Klik("btnNastaveniProxy");
+        Ulozit();
+    });
+    EXPECT_TRUE(okno->UniDialog("Proxy", 0, 0));
+    EXPECT_EQ(PosledniTitulek(), "Úspěšné spojení");
+    // A request of the program with what the page stored.
+    std::string odpoved;
+    EXPECT_EQ(HttpSend(AdresaServeru() + "login.php", false, odpoved, nullptr, false), 1);
+    std::vector<std::string> pres;
+    for (const std::string& o : cil.Overeni())
+        if (!o.empty()) pres.push_back(o);
+    // "jan:tajné" in UTF-8, both times.
+    EXPECT_EQ(pres, std::vector<std::string>(2, "Basic amFuOnRham7DqQ=="));
+}
+
+TEST_F(NastaveniOnline, EmailAccountOpensFromTheMenuAndAnEmptySmtpLoginIsNoMailboxLogin) {
+    SmtpServer smtp;
+    ASSERT_TRUE(smtp.Spust({}, "jan", "tajne"));
+    // The server wants a login; the SMTP login page left its name empty.
+    Nastaveni().NastavCislo("EmailovyUcet_SMTP_Overeni", 1, TypFlag);
+    auto* menu = okno->findChild<QMenu*>("mnuNastaveni");
+    ASSERT_NE(menu, nullptr);
+    QAction* polozka = okno->findChild<QAction*>("mnuEmailovyUcet");
+    ASSERT_NE(polozka, nullptr);
+    EXPECT_EQ(polozka->text(), QString::fromUtf8("E-mailový účet..."));
+    QString titulek;
+    Potom([&] {
+        titulek = Horni()->windowTitle();
+        Napis("edit31Email", "jan.novak@example.cz");
+        Napis("edit31Username", "jan");
+        Napis("edit31Heslo", "tajne");
+        Napis("edit31SMTP", "127.0.0.1");
+        Napis("edit31Port", QString::number(smtp.Port()));
+        Klik("btn31Test");
+        Zavrit();
+    });
+    // The user opens "Nastavení" and clicks the item.
+    QMenuBar* lista = okno->menuBar();
+    QTest::mouseClick(lista, Qt::LeftButton, {}, lista->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(polozka).center());
+    EXPECT_EQ(titulek, QString::fromUtf8("E-mailový účet"));
+    EXPECT_EQ(PosledniTitulek(), "Chyba");
+    EXPECT_TRUE(smtp.Prihlaseni().empty()) << "never logged in with the mailbox's name";
+    EXPECT_TRUE(smtp.Zpravy().empty());
 }
 
 TEST_F(NastaveniOnline, TestEmailUsesTheTypedPasswordAndTheStoredLogin) {
