@@ -89,22 +89,42 @@ class Tinyproxy {
 };
 
 // The web server behind a proxy, as far as the proxy test needs it: answers "[ProxyTest:1:]" to a
-// request that came through tinyproxy (its "Via" header) and refuses a direct one, and keeps the
-// Proxy-Authorization value that each request carried ("" without one). katalix-server tells
-// nothing of the headers it was sent.
+// request that came through tinyproxy (its "Via" header) and refuses a direct one, as a server
+// behind a firewall does.
 class ServerZaProxy {
   public:
     ServerZaProxy();
     ~ServerZaProxy();
     ServerZaProxy(const ServerZaProxy&) = delete;
     ServerZaProxy& operator=(const ServerZaProxy&) = delete;
-    uint16_t Port() const { return port_; }
     // "http://127.0.0.1:PORT/katalix/"
     std::string Adresa() const;
+
+  private:
+    void Obsluz(int spojeni);
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread vlakno_;
+};
+
+// The login of a proxy in front of a real one: tinyproxy's own login knows no letters outside
+// ASCII. Asks for a login as a proxy does (407), lets through only the expected
+// Proxy-Authorization value and relays such a connection to the proxy behind it; keeps the value
+// of every request that carried one.
+class PrihlaseniProxy {
+  public:
+    PrihlaseniProxy(uint16_t portProxy, std::string overeni);
+    ~PrihlaseniProxy();
+    PrihlaseniProxy(const PrihlaseniProxy&) = delete;
+    PrihlaseniProxy& operator=(const PrihlaseniProxy&) = delete;
+    uint16_t Port() const { return port_; }
     std::vector<std::string> Overeni() const;
 
   private:
     void Obsluz(int spojeni);
+    const uint16_t portProxy_;
+    const std::string cekane_;
     int fd_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};

@@ -154,17 +154,17 @@ TEST_F(ProxyTest, AccountWithoutASchemeNeverReachesTheHostOrTheSettingsFile) {
 }
 
 TEST_F(ProxyTest, AccountReachesTheProxyAsUtf8FromTheTestTheSettingsAndTheDetection) {
-    // A proxy that asks for no login passes the client's Proxy-Authorization on to the server.
+    // tinyproxy's own login takes no Czech letter: a login in front of it asks for "jan:tajné" in
+    // UTF-8, and the real katalix-server answers behind it.
+    const std::string cekane = "Basic amFuOnRham7DqQ==";
     Tinyproxy bezPrihlaseni;
     ASSERT_TRUE(bezPrihlaseni.Spust("", ""));
-    const std::string port = std::to_string(bezPrihlaseni.Port());
-    ServerZaProxy cil;
-    NastavAdresuServeru(cil.Adresa());
-    // "jan:tajné" in UTF-8.
-    const std::string cekane = "Basic amFuOnRham7DqQ==";
+    PrihlaseniProxy prihlaseni(bezPrihlaseni.Port(), cekane);
+    const std::string port = std::to_string(prihlaseni.Port());
 
     // The page's test: the texts as the page holds them, in windows-1250.
     EXPECT_TRUE(OtestujProxy(true, "127.0.0.1", Cz("tajné"), "jan", true, port));
+    EXPECT_FALSE(OtestujProxy(true, "127.0.0.1", Cz("tajne"), "jan", true, port));
     // A request with the stored settings.
     TNSetup s;
     s.NastavCislo("Proxy_Pouzivat", 1, TypFlag);
@@ -174,16 +174,17 @@ TEST_F(ProxyTest, AccountReachesTheProxyAsUtf8FromTheTestTheSettingsAndTheDetect
     s.NastavText("Proxy_User", "jan", TypText16);
     s.NastavText("Proxy_Pass", Cz("tajné"), TypText16);
     std::string odpoved;
-    EXPECT_EQ(HttpSend(cil.Adresa() + "login.php", false, odpoved, nullptr, false, &s), 1);
-    // The detection from the environment (UTF-8, percent-encoded) stores the same account.
+    TNWebData d;
+    EXPECT_EQ(
+        HttpSend(server.Adresa() + "login.php?appid=4&idinst=-1&verze=107", false, odpoved, &d, true, &s), 1);
+    EXPECT_NE(d.Prvni("Login"), nullptr);
+    // The detection from the environment (UTF-8, percent-encoded) finds the same account.
     setenv("http_proxy", ("http://jan:tajn%C3%A9@127.0.0.1:" + port + "/").c_str(), 1);
-    TNSetup zjistene;
-    EXPECT_EQ(ZjistiProxy(true, true, nullptr, &zjistene), 2);
-    EXPECT_EQ(zjistene.Text("Proxy_Pass").Str(), Cz("tajné"));
-    EXPECT_EQ(HttpSend(cil.Adresa() + "login.php", false, odpoved, nullptr, false, &zjistene), 1);
+    AdresaProxy a;
+    EXPECT_EQ(ZjistiProxy(false, false, &a, &s), 1);
+    EXPECT_EQ(a.Heslo, Cz("tajné"));
+    EXPECT_TRUE(OtestujProxy(true, a.Host, a.Heslo, a.Uzivatel, true, a.Port));
 
-    std::vector<std::string> pres;
-    for (const std::string& o : cil.Overeni())
-        if (!o.empty()) pres.push_back(o);
-    EXPECT_EQ(pres, std::vector<std::string>(4, cekane)) << "test, request, detection's test, request";
+    const auto overeni = prihlaseni.Overeni();
+    EXPECT_EQ(std::count(overeni.begin(), overeni.end(), cekane), 3) << "test, request, detection's account";
 }

@@ -157,31 +157,37 @@ TEST_F(NastaveniOnline, DetectedAccountStaysOutOfTheHostBoxAndTheSettingsFile) {
 }
 
 TEST_F(NastaveniOnline, ProxyPageTestAndRealRequestsSendTheSameCzechPassword) {
-    // A proxy that asks for no login passes the client's Proxy-Authorization on to the server.
+    // tinyproxy's own login takes no Czech letter: a login in front of it asks for "jan:tajné" in
+    // UTF-8, and the real katalix-server answers behind it.
+    const std::string cekane = "Basic amFuOnRham7DqQ==";
     Tinyproxy proxy;
     ASSERT_TRUE(proxy.Spust("", ""));
-    ServerZaProxy cil;
-    NastavAdresuServeru(cil.Adresa());
+    PrihlaseniProxy prihlaseni(proxy.Port(), cekane);
+    std::vector<std::string> vysledky;
     Potom([&] {
         Klik("checkPouzivatProxy");
         Napis("editProxyHost", "127.0.0.1");
-        Napis("editProxyPort", QString::number(proxy.Port()));
+        Napis("editProxyPort", QString::number(prihlaseni.Port()));
         Klik("checkPouzivatOvereniProxy");
         Napis("editProxyUser", "jan");
+        Napis("editProxyPass", "tajne");
+        Klik("btnNastaveniProxy");
+        vysledky.push_back(PosledniTitulek());
         Napis("editProxyPass", "tajné");
         Klik("btnNastaveniProxy");
+        vysledky.push_back(PosledniTitulek());
         Ulozit();
     });
     EXPECT_TRUE(okno->UniDialog("Proxy", 0, 0));
-    EXPECT_EQ(PosledniTitulek(), "Úspěšné spojení");
-    // A request of the program with what the page stored.
+    EXPECT_EQ(vysledky, (std::vector<std::string>{"Chyba", "Úspěšné spojení"}));
+    // A request of the program with what the page stored passes the same login.
     std::string odpoved;
-    EXPECT_EQ(HttpSend(AdresaServeru() + "login.php", false, odpoved, nullptr, false), 1);
-    std::vector<std::string> pres;
-    for (const std::string& o : cil.Overeni())
-        if (!o.empty()) pres.push_back(o);
-    // "jan:tajné" in UTF-8, both times.
-    EXPECT_EQ(pres, std::vector<std::string>(2, "Basic amFuOnRham7DqQ=="));
+    TNWebData d;
+    EXPECT_EQ(HttpSend(AdresaServeru() + "login.php?appid=4&idinst=-1&verze=107", false, odpoved, &d, true),
+              1);
+    EXPECT_NE(d.Prvni("Login"), nullptr);
+    const auto overeni = prihlaseni.Overeni();
+    EXPECT_EQ(std::count(overeni.begin(), overeni.end(), cekane), 2);
 }
 
 TEST_F(NastaveniOnline, EmailAccountOpensFromTheMenuAndAnEmptySmtpLoginIsNoMailboxLogin) {
