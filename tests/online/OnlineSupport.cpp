@@ -1,5 +1,7 @@
 #include "OnlineSupport.h"
 
+#include "core/io/Kodovani.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -333,6 +335,22 @@ void PrihlaseniProxy::Obsluz(int s) {
     }
     ::close(p);
     ::close(s);
+}
+
+std::string Maskovany(std::string_view text) {
+    std::string m(text);
+    for (char& c : m)
+        c = char(uint8_t(c) ^ kMaskaTextu);
+    return m;
+}
+
+bool ObsahujeCastHesla(const std::string& bajty, std::string_view heslo) {
+    for (size_t i = 0; i + 4 <= heslo.size(); ++i) {
+        const std::string_view cast = heslo.substr(i, 4);
+        if (bajty.find(cast) != std::string::npos || bajty.find(Maskovany(cast)) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // ---- aiosmtpd ----

@@ -152,6 +152,11 @@ class SmtpServer {
     uint16_t port_ = 0;
 };
 
+// A text as the data files store it (every byte masked).
+std::string Maskovany(std::string_view text);
+// Whether any four bytes of the password occur in the file's bytes, in clear or masked.
+bool ObsahujeCastHesla(const std::string& bajty, std::string_view heslo);
+
 // One run of the program's data objects, wired as the process wires them.
 struct Beh {
     TNCommon common;

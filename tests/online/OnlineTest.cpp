@@ -425,6 +425,6 @@ TEST_F(OnlineTest, TheThreadsProxyDetectionStoresThePasswordOnlyProtected) {
     const std::string soubor = home.dir() / "setup.dat";
     ASSERT_TRUE(beh->setup.UlozSoubor(soubor));
     const std::string bajty = ReadFile(soubor);
-    for (size_t i = 0; i + 4 <= 7; ++i)
-        EXPECT_EQ(bajty.find(std::string("Tajne7q").substr(i, 4)), std::string::npos) << i;
+    EXPECT_NE(bajty.find(Maskovany("Docasne_Proxy_Host")), std::string::npos);
+    EXPECT_FALSE(ObsahujeCastHesla(bajty, "Tajne7q"));
 }

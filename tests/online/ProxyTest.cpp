@@ -116,15 +116,6 @@ TEST_F(ProxyTest, DetectionTakesTheProxyFromTheEnvironmentValue) {
     EXPECT_EQ(ZjistiProxy(true, true, nullptr, &s), 0);
 }
 
-namespace {
-// Whether any four bytes of the password occur in the text.
-bool ObsahujeCastHesla(const std::string& text, const std::string& heslo) {
-    for (size_t i = 0; i + 4 <= heslo.size(); ++i)
-        if (text.find(heslo.substr(i, 4)) != std::string::npos) return true;
-    return false;
-}
-} // namespace
-
 TEST_F(ProxyTest, AccountWithoutASchemeNeverReachesTheHostOrTheSettingsFile) {
     // curl's form "user:password@host:port"; no direct connection and no server behind the proxy.
     setenv("http_proxy", ("jan:tajne@127.0.0.1:" + Port()).c_str(), 1);
@@ -135,6 +126,7 @@ TEST_F(ProxyTest, AccountWithoutASchemeNeverReachesTheHostOrTheSettingsFile) {
     EXPECT_EQ(s.Text("Docasne_Proxy_Port").Str(), Port());
     const std::string soubor = home.dir() / "setup.dat";
     ASSERT_TRUE(s.UlozSoubor(soubor));
+    EXPECT_NE(ReadFile(soubor).find(Maskovany("127.0.0.1")), std::string::npos);
     EXPECT_FALSE(ObsahujeCastHesla(ReadFile(soubor), "tajne"));
 
     // Through the proxy the server answers: the account is stored, its password only protected.

@@ -150,10 +150,9 @@ TEST_F(NastaveniOnline, DetectedAccountStaysOutOfTheHostBoxAndTheSettingsFile) {
     // password, not even in the host found last.
     okno->close();
     const std::string bajty = ReadFile(G().SouborNastaveni());
-    ASSERT_FALSE(bajty.empty());
-    EXPECT_NE(bajty.find("Docasne_Proxy_Host"), std::string::npos);
-    for (size_t i = 0; i + 4 <= 7; ++i)
-        EXPECT_EQ(bajty.find(std::string("Tajne7q").substr(i, 4)), std::string::npos) << i;
+    EXPECT_NE(bajty.find(Maskovany("Docasne_Proxy_Host")), std::string::npos);
+    EXPECT_NE(bajty.find(Maskovany("127.0.0.1")), std::string::npos);
+    EXPECT_FALSE(ObsahujeCastHesla(bajty, "Tajne7q"));
 }
 
 TEST_F(NastaveniOnline, ProxyPageTestAndRealRequestsSendTheSameCzechPassword) {

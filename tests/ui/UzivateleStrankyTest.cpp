@@ -12,6 +12,7 @@
 #include "StrankySupport.h"
 #include "app/Uzivatele.h"
 #include "core/users/TNUzivatele.h"
+#include "online/TNWeb.h"
 #include "online/TZvuk.h"
 #include "platform/Registr.h"
 #include "ui/dialog/uzivatele/StrankyUzivatelu.h"
@@ -72,6 +73,7 @@ class UzivateleStranky : public OknoTest {
             if (novy) {
                 Potom([=] {
                     Napis("edit28UzivatelskeJmeno", jmeno);
+                    Napis("edit28Jmeno", jmeno);
                     Napis("edit28Heslo", heslo);
                     Napis("edit28HesloZnovu", heslo);
                     Ulozit();
@@ -549,6 +551,10 @@ TEST_F(UzivateleStranky, SwitchReplacesTheFormerAccountsBirthdayReminders) {
     Prihlasit("admin");
     okno->close();
     okno.reset();
+    // What a new process starts with.
+    G().Zavira = false;
+    G().PozadovatPrihlaseni = true;
+    PrerusitSit() = false;
 
     // A start with the server: the on-line thread logs in and reminds of Alena.
     KatalixServer server;
