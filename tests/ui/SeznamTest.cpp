@@ -45,7 +45,7 @@ TEST_F(OknoTest, HeaderClickSortsAndTogglesDirection) {
     Pridej(TypKniha, "Gama");
     Otevri();
     THlavickaSeznamu* h = okno->Hlavicka();
-    Databaze().Upraveno = false; // fitting the columns to the window was a change; sorting is none
+    Databaze().Upraveno = false;
     const int k = SekceNazvu(h);
     ASSERT_GE(k, 0);
     EXPECT_EQ(h->Titulek(k), QString::fromUtf8("Název/Původní+"));

@@ -269,8 +269,9 @@ void TfrmMain::AktualizujNahled() {
         labelNahledSnimko_->setToolTip(QString());
         btnPujcitVratit_->setText(U("Půjčit / Vrátit"));
     }
-    for (QLabel* l : {labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_, labelNahledZemePuvodu_,
-                      labelNahledWww_})
+    // Sized to each text: a label first shown empty (while a catalogue loads) would cut it.
+    for (QLabel* l : {labelNahledTyp_, labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_,
+                      labelNahledZemePuvodu_, labelNahledWww_})
         l->adjustSize();
     for (const char* jmeno : {"mnuDBPujcitVratit", "pmnuDBPujcitVratit"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setText(btnPujcitVratit_->text());

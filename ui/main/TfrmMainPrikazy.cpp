@@ -303,6 +303,8 @@ void TfrmMain::VytvorMenu() {
     QMenu* nast = sub(nullptr, "mnuNastaveni", "Nastavení");
     on(Akce(nast, "mnuLogin", "Odhlásit / Přihlásit uživatele...", QKeySequence(Qt::Key_F9)), [this] {
         // Another account's data replaces this one's: unsaved changes go only when the user says so.
+        // Uploads wait meanwhile: their marks would be set after the save, in data then replaced.
+        const TNGlobal::DrzNahravani drz(G());
         if (!G().UlozVse(Hodnoty()) &&
             !seam::Otazka(Cp("Databázi nebo kontakty se nepodařilo uložit.\nPřejete si přesto přihlásit "
                              "uživatele? Neuložené změny budou ztraceny."),
