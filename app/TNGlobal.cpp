@@ -243,10 +243,15 @@ bool TNGlobal::VyberSouborProOtevreni(std::string_view titulek, std::string_view
 
 // ---- registry ----
 
-std::string TNGlobal::KlicRegistru() const {
+std::string TNGlobal::KlicRegistruUzivatele(std::string_view jmeno) {
     std::string k = "Software\\" + std::string(NazevVyrobce) + "\\" + std::string(NazevAVerze);
-    if (o_.uzivatele->PlatnyIndex(o_.uzivatele->Aktualni)) k += " [" + o_.uzivatele->JmenoAktualniho() + "]";
+    if (!jmeno.empty()) k += " [" + std::string(jmeno) + "]";
     return k;
+}
+
+std::string TNGlobal::KlicRegistru() const {
+    return KlicRegistruUzivatele(
+        o_.uzivatele->PlatnyIndex(o_.uzivatele->Aktualni) ? o_.uzivatele->JmenoAktualniho() : std::string());
 }
 
 void TNGlobal::NactiRegistr() {

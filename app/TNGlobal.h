@@ -172,6 +172,8 @@ class TNGlobal {
 
     // ---- registry ----
     std::string KlicRegistru() const;
+    // The key of the named account ("" = no account).
+    static std::string KlicRegistruUzivatele(std::string_view jmeno);
     void NactiRegistr();
     void UlozRegistr();
 

@@ -310,6 +310,7 @@ void TfrmMain::VytvorMenu() {
         UniDialog("Login", 0, 0);
     });
     on(Akce(nast, "mnuProxy", "Proxy server..."), [this] { UniDialog("Proxy", 0, 0); });
+    on(Akce(nast, "mnuEmailovyUcet", "E-mailový účet..."), [this] { UniDialog("EmailovyUcet", 0, 0); });
     nast->addSeparator();
     on(zaskrtavaci(Akce(nast, "mnuPovolitZvuk", "Povolit zvuk")), [this] {
         const bool z = Nastaveni().Cislo("PovolitZvuk") == 0;
