@@ -369,10 +369,11 @@ void TRidic::OdpovezSouboru(QFileDialog* d, bool navrh) {
         ::Klavesa(d, Qt::Key_Escape, QString(), {});
         return;
     }
+    // The home's name differs from run to run; the log of a seed does not.
     Zapis(QStringLiteral("%1 %2 %3 | file dialog answered %4")
               .arg(QLatin1String(zavira_ ? "Z" : "E"))
               .arg(zavira_ ? kroky_ : dalsi_)
-              .arg(Okno(d), cesta));
+              .arg(Okno(d), QString(cesta).replace(domov_, QStringLiteral("~"))));
     if (!zavira_) ++dalsi_;
     jmeno->setText(cesta);
     jmeno->setFocus();

@@ -74,6 +74,8 @@ int Dite(Volby& v, int argc, char** argv) {
                  v.pauza);
     ridic.Start();
     const int rc = SpustProgram({});
+    for (const char* s : {"http", "https", "mailto", "file", "ftp"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
     std::printf("KONEC %lld\n", static_cast<long long>(ridic.Dalsi()));
     std::fflush(stdout);
     return rc;
