@@ -141,10 +141,11 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
                   "Soubor nelze otevřít");
             break;
         case VysledekOtevreni::Poskozeny:
-            // Whatever part broke (also the head or the loans head): the file is damaged. It is no
-            // longer named for saving, so nothing writes over it unless the user chooses it.
+            // Whatever part broke (also the head or the loans head): the file is damaged. The
+            // catalogue has no file name, so nothing writes over it unless the user chooses it; the
+            // setting names it, so that the next start tells again what became of the user's file.
             m.OtevreniSelhalo = true;
-            if (pamatovat) NastavCestu("SouborMediaList", "");
+            if (pamatovat) NastavCestu("SouborMediaList", soubor);
             Chyba("Soubor " + soubor + " se nepodařilo otevřít.\nSoubor je pravděpodobně poškozen.",
                   "Soubor nelze otevřít");
             break;
@@ -164,8 +165,8 @@ bool TNGlobal::OtevriDatabazi(const std::string& jmeno, bool pamatovat) {
                       "soubor.\nNyní bude vytvořena nová databáze."),
                 ZUtf8("Databázi nelze otevřít"), seam::Ikona::Chyba, seam::Tlacitka::Ok);
         m.Vycisti();
+        // Only the first run's samples are a change; an empty catalogue has nothing to save.
         if (s.Cislo("PocetSpusteni") == 0 && m.Zaznamy.Pocet() == 0) PridejUkazkoveZaznamy();
-        m.Upraveno = true;
         m.Prestavit = true;
     }
     s.NastavCislo("ZalozkaMediaListu", 0, TypNum8);
@@ -310,6 +311,8 @@ void TNGlobal::AutomatickaZalohaDatabaze() {
 }
 
 // ---- commands ----
+// The commands that replace the catalogue hold the record upload from their save question until the
+// new catalogue is in place: marks set in between would go with the dropped one.
 
 bool TNGlobal::ZeptejSeNaUlozeniDatabaze(std::string_view otazkaUtf8) {
     if (!Data().media->Upraveno) return true;
@@ -324,6 +327,7 @@ bool TNGlobal::ZeptejSeNaUlozeniDatabaze(std::string_view otazkaUtf8) {
 }
 
 bool TNGlobal::NovaDatabazePrikaz() {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze()) return false;
     NastavCestu("SouborMediaList", "");
     {
@@ -337,6 +341,7 @@ bool TNGlobal::NovaDatabazePrikaz() {
 }
 
 bool TNGlobal::OtevriDatabaziPrikaz() {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze()) return false;
     if (!VyberSouborProOtevreni(ZUtf8("Otevřít databázi..."), kFiltrOtevreni, true,
                                 Jmeno(CestaZNastaveni("SouborMediaList")), "dtb"))
@@ -346,6 +351,7 @@ bool TNGlobal::OtevriDatabaziPrikaz() {
 }
 
 bool TNGlobal::OtevriPredanouDatabazi(const std::string& soubor) {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze()) return false;
     seam::BusyCursor busy;
     return OtevriDatabazi(soubor, true);
@@ -391,6 +397,7 @@ void TNGlobal::ZalohujDatabaziPrikaz() {
 }
 
 void TNGlobal::ObnovDatabaziPrikaz() {
+    const DrzNahravani drz(*this);
     if (!ZeptejSeNaUlozeniDatabaze("Právě otevřená databáze byla změněna.\nPřejete si soubor uložit?"))
         return;
     if (!VyberSouborProOtevreni(ZUtf8("Obnovit databázi Katalix..."), kFiltrOtevreni, false, "", "dtb"))

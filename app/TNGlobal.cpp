@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "app/Instalace.h"
 #include "app/Konstanty.h"
@@ -191,6 +192,24 @@ std::string TNGlobal::PrenosnaCesta(const std::string& cesta) const {
 
 // ---- the last file dialog ----
 
+// The remembered folder of the dialog; before the first use a folder of the user's own, never the
+// program folder (read-only when installed): backups start in the backup folder, a restore where
+// the last backup went.
+static std::string PocatecniSlozka(TNGlobal& g, TNSetup& setup, std::string_view klic) {
+    std::vector<std::string_view> klice{klic};
+    if (klic == "OpenZalohyDir") klice.push_back("SaveZalohyDir");
+    if (klic == "SaveZalohyDir" || klic == "OpenZalohyDir") {
+        klice.push_back("SlozkaZalohovaniMediaListu");
+        klice.push_back("SlozkaZalohovaniKontaktu");
+    }
+    std::error_code ec;
+    for (std::string_view k : klice) {
+        const std::string s = DoUtf8(setup.Text(k).View());
+        if (!s.empty() && fs::is_directory(s, ec)) return s;
+    }
+    return BezLomitka(g.Data().common->NastavDatovouSlozku());
+}
+
 static bool VyberSoubor(TNGlobal& g, TNSetup& setup, bool ulozit, std::string_view titulek,
                         std::string_view filtr, const char* klic, const std::string& navrh,
                         std::string_view pripona) {
@@ -200,7 +219,7 @@ static bool VyberSoubor(TNGlobal& g, TNSetup& setup, bool ulozit, std::string_vi
     d.filtr = filtr;
     d.pripona = pripona;
     d.navrh = navrh;
-    d.slozka = DoUtf8(setup.Text(klic).View());
+    d.slozka = PocatecniSlozka(g, setup, klic);
     const auto vyber = seam::Okna().VyberSoubor(d);
     if (!vyber || vyber->cesta.empty()) return false;
     setup.NastavText(klic, ZUtf8(BezLomitka(fs::path(vyber->cesta).parent_path().string())), TypText16);

@@ -120,6 +120,22 @@ class TNGlobal {
     std::atomic<bool> RestartOnline{false};
     std::atomic<bool> RestartHledani{false};
     std::atomic<bool> Zavira{false};
+    // Commands that replace the catalogue or the account hold the record upload while they run:
+    // an answer applied meanwhile would mark records in a catalogue that is then dropped unsaved.
+    std::atomic<int32_t> NahravaniPozastaveno{0};
+    class DrzNahravani {
+      public:
+        explicit DrzNahravani(TNGlobal& g) : g_(g) { ++g_.NahravaniPozastaveno; }
+        ~DrzNahravani() { --g_.NahravaniPozastaveno; }
+        DrzNahravani(const DrzNahravani&) = delete;
+        DrzNahravani& operator=(const DrzNahravani&) = delete;
+
+      private:
+        TNGlobal& g_;
+    };
+    // Upload requests the server refused in this run: not sent again until the record changes.
+    // Main thread.
+    std::set<std::string> OdmitnuteNahravani;
 
     // ---- automatic filling ----
     // The report of the last answer (CR LF lines) and the names of the answer items that were

@@ -134,7 +134,14 @@ int32_t NactiAutomatickeVyplneni(TNGlobal& g, int32_t typ, int32_t odPozice, std
     TNWebData d;
     HttpSend(adresa, true, odpoved, &d, true, g.Data().setup);
     const TNWebDataItem* pocet = d.Prvni("PocetNalezenych");
-    if (odpoved.empty() || !pocet) return 0;
+    if (odpoved.empty() || !pocet) {
+        // No answer, or an error page of a proxy or server instead of ours: the user must learn why
+        // nothing happens.
+        seam::Chyba(ZUtf8("Spojení se serverem internetové databáze se nepodařilo navázat.\nZkontrolujte "
+                          "připojení k internetu, případně nastavení proxy serveru (Nastavení - Proxy "
+                          "server...), a opakujte akci."));
+        return 0;
+    }
     if (pocet->Cislo < 1) {
         seam::Okna().Zprava(
             ZUtf8("Informace o tomto záznamu nebyly v internetové databázi nalezeny!\nProtože je databáze "

@@ -29,8 +29,9 @@ AdresaProxy RozdelProxy(std::string_view h) {
 }
 
 bool OtestujProxy(bool pouzivat, std::string_view host, std::string_view heslo, std::string_view uzivatel,
-                  bool overovat, std::string_view port) {
+                  bool overovat, std::string_view port, const std::atomic<bool>* zrusit) {
     TNWeb w;
+    w.Zrusit = zrusit;
     w.PoslatUserAgent = false;
     w.Limity.MaxOdpoved = 4096;
     w.Limity.CelkemMs = 20000;

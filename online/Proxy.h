@@ -1,6 +1,7 @@
 #pragma once
 // Finding an HTTP proxy and testing a connection to the maker's server through it.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,9 +15,10 @@ struct AdresaProxy {
 };
 AdresaProxy RozdelProxy(std::string_view hodnota);
 
-// True exactly when the test script answered "[ProxyTest:1:]" (no user agent is sent).
+// True exactly when the test script answered "[ProxyTest:1:]" (no user agent is sent). `zrusit`, set
+// by another thread, ends the test at once (false).
 bool OtestujProxy(bool pouzivat, std::string_view host, std::string_view heslo, std::string_view uzivatel,
-                  bool overovat, std::string_view port);
+                  bool overovat, std::string_view port, const std::atomic<bool>* zrusit = nullptr);
 
 // 0 nothing found, 1 a system proxy found (not tested or not working), 2 it works, 3 the direct
 // connection works. The found proxy goes into "Docasne_Proxy_Host" / "Docasne_Proxy_Port" and,

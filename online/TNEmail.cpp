@@ -215,7 +215,8 @@ bool TNEmail::OdesliTestovaciEmail(std::string_view jmeno, std::string_view uziv
         curl_easy_setopt(h, CURLOPT_PASSWORD, hes.c_str());
         // The password goes out only encrypted, with the certificate checked; a server on this
         // computer is reached without leaving it.
-        if (!tls465 && !JeLoopback(server)) curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        if (!tls465 && (TlsIMistne || !JeLoopback(server)))
+            curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     }
     if (!odeslat) p.zastavitData = true;
     p.vyzadovatPrihlaseni = overovat && !u.empty();
@@ -223,6 +224,13 @@ bool TNEmail::OdesliTestovaciEmail(std::string_view jmeno, std::string_view uziv
     curl_slist_free_all(prijemci);
     curl_easy_cleanup(h);
 
+    if (r == CURLE_USE_SSL_FAILED) {
+        // Not a wrong password: the login was never sent, as the server offers no secured one.
+        KodChyby = 2;
+        TextChyby = ZUtf8("Server nenabízí zabezpečené přihlášení (STARTTLS), proto mu přihlašovací údaje "
+                          "nebyly odeslány.\nPoužijte port 465 (SSL/TLS) nebo jiný server.");
+        return false;
+    }
     if (p.vyzadovatPrihlaseni && !p.prihlasen && p.krok >= Prubeh::Odesilatel)
         return selhani(2, ZUtf8("Server nenabízí přihlášení."));
     if (r == CURLE_OK || (!odeslat && r == CURLE_ABORTED_BY_CALLBACK && p.krok == Prubeh::Data)) return true;

@@ -16,6 +16,9 @@ class TNEmail {
     std::string TextChyby = "OK";
     // Seconds for connecting and for the whole conversation.
     long CasovyLimit = 30;
+    // The login goes only over TLS, except to a server on this computer; tests switch the exception
+    // off to meet a server without STARTTLS.
+    bool TlsIMistne = false;
 
     // Texts are windows-1250. False with the error code and text set.
     bool OdesliTestovaciEmail(std::string_view jmeno, std::string_view uzivatel, std::string_view odpovedet,

@@ -122,7 +122,7 @@ bool TNUpdate::NactiStav() {
     if (NactiCelySoubor(SouborStavu(), data, 64u << 20) != VysledekCteni::Ok) return false;
     ByteReader r(data);
     if (r.Hlavicka(kMagic) != kVerze) return false;
-    TNUpdate n(slozka_);
+    TNUpdate n(slozka_, beziciVerze_);
     TNString zakl, soub, slozky;
     int32_t pocet = 0;
     if (!r.Num32(n.NovaVerze) || !r.Flag(n.Zahajeno) || !r.Flag(n.Dokonceno) || !r.Text32(zakl) ||
@@ -188,6 +188,9 @@ bool TNUpdate::Over(bool soubory) const {
     std::string radek;
     if (!std::getline(m, radek) || radek != "Katalix-Aktualizace 1") return false;
     if (!std::getline(m, radek) || radek != "Verze " + std::to_string(NovaVerze)) return false;
+    // The signed version must be newer than the running one: an old release, signed as it is, must
+    // never replace a newer program.
+    if (NovaVerze <= beziciVerze_) return false;
     size_t i = 0;
     while (std::getline(m, radek)) {
         std::istringstream r(radek);
@@ -212,7 +215,8 @@ bool TNUpdate::StahniAktualizaci(int32_t novaVerze, const std::string& zakladniA
                                  const std::string& manifest, const std::string& podpis,
                                  const std::atomic<bool>& zavira) {
     NactiStav();
-    if (Zahajeno && Dokonceno && NovaVerze == novaVerze && NactiManifest() && manifest_ == manifest)
+    if (Zahajeno && Dokonceno && NovaVerze == novaVerze && NactiManifest() && manifest_ == manifest &&
+        Over(false))
         return true;
     if (novaVerze != NovaVerze || manifest_ != manifest) {
         NovaVerze = novaVerze;
@@ -271,6 +275,8 @@ bool TNUpdate::StahniAktualizaci(int32_t novaVerze, const std::string& zakladniA
 bool TNUpdate::StahniSoubor(size_t index, const std::atomic<bool>& zavira) {
     TNSouborAktualizace& f = Soubory.at(index);
     if (f.Stazeno) return true;
+    // The name goes into the request as it is: only a bare name may.
+    if (!HolyNazev(f.Nazev)) return false;
     // The signed size of the file: a chunk that would pass it is refused.
     int64_t podpisana = -1;
     {
@@ -295,7 +301,7 @@ bool TNUpdate::StahniSoubor(size_t index, const std::atomic<bool>& zavira) {
         }
         f.Prijato = int32_t(prijato);
         if (Indikator) Indikator(true);
-        const std::string adresa = ZakladniAdresa + "download.php?soubor=" + KodujUrl(f.Nazev) +
+        const std::string adresa = ZakladniAdresa + "download.php?soubor=" + f.Nazev +
                                    "&verze=" + std::to_string(NovaVerze) +
                                    "&odkud=" + std::to_string(prijato) + "&maxlength=65536";
         std::string odpoved;
@@ -379,6 +385,17 @@ bool TNUpdate::DokonciAktualizaci() {
 
 // ---- the thread's work ----
 
+void OznamOdmitnutouAktualizaci(TNGlobal& g) {
+    seam::Dispecer().NaHlavnimVlakne([&g] {
+        const int32_t i = g.PridejInformaci(
+            ZUtf8("Server nabídl aktualizaci na verzi, která není novější než tento program. Aktualizace "
+                  "byla odmítnuta."),
+            ZUtf8("Program zůstává ve své verzi; složka programu se nezměnila."), true, 0,
+            DruhOdmitnuteAktualizace);
+        if (i >= 0) g.ZobrazInformaci(i);
+    });
+}
+
 bool ZkontrolujAktualizaci(TNGlobal& g) {
     std::string odpoved;
     TNWebData d;
@@ -398,7 +415,11 @@ bool ZkontrolujAktualizaci(TNGlobal& g) {
                         *podpis = d.Prvni("Podpis");
     if (!verze || !soubory || !slozky || !manifest || !podpis) return false;
     if (g.Zavira.load()) return false;
-    TNUpdate u(g.Data().common->NastavSlozkuProgramu());
+    if (verze->Cislo <= g.CisloVerze) {
+        OznamOdmitnutouAktualizaci(g);
+        return false;
+    }
+    TNUpdate u(g.Data().common->NastavSlozkuProgramu(), g.CisloVerze);
     u.Indikator = [&g](bool zap) { g.StahujeAktualizaci = zap; };
     u.OznamChybu = [&g] { OznamNovouVerzi(g); };
     if (!u.StahniAktualizaci(verze->Cislo, zaklad, slozky->Text, soubory->Text, manifest->Text, podpis->Text,
@@ -431,8 +452,14 @@ bool SpustAktualizaci(TNGlobal& g) {
 }
 
 bool DokonciAktualizaci(TNGlobal& g) {
-    TNUpdate u(g.Data().common->NastavSlozkuProgramu());
+    TNUpdate u(g.Data().common->NastavSlozkuProgramu(), g.CisloVerze);
     if (!u.NactiStav()) return true;
+    if (u.NovaVerze <= g.CisloVerze) {
+        // Not newer than this program: never installed, and not tried again.
+        std::error_code ec;
+        fs::remove(u.SouborStavu(), ec);
+        return false;
+    }
     if (!(u.Zahajeno && u.Dokonceno)) {
         // An interrupted download starts again from the server's list next time; the bytes
         // already received stay.

@@ -29,7 +29,10 @@ class TNUpdate {
     static constexpr std::string_view kMagic = "Tarq_AutoUpdate";
     static constexpr uint16_t kVerze = 1;
 
-    explicit TNUpdate(std::string slozkaProgramu) : slozka_(std::move(slozkaProgramu)) {}
+    // `beziciVerze`: the running program's version; only a newer signed release is fetched and
+    // installed.
+    TNUpdate(std::string slozkaProgramu, int32_t beziciVerze)
+        : slozka_(std::move(slozkaProgramu)), beziciVerze_(beziciVerze) {}
 
     int32_t NovaVerze = 0;
     bool Zahajeno = false;
@@ -64,11 +67,18 @@ class TNUpdate {
     bool Over(bool soubory) const;
     bool NactiManifest();
     std::string slozka_;
+    int32_t beziciVerze_;
     std::string manifest_, podpis_;
 };
 
+// The information queue's kind for "an update to a version that is not newer was refused"; a click
+// only removes it.
+inline constexpr int32_t DruhOdmitnuteAktualizace = 8;
+
 // The update check of the update thread: true when everything is downloaded.
 bool ZkontrolujAktualizaci(TNGlobal& g);
+// Queues (once) and shows that a release not newer than this program was refused.
+void OznamOdmitnutouAktualizaci(TNGlobal& g);
 
 class TAktualizace : public TNGlobal::Vlakno {
   public:

@@ -60,15 +60,16 @@ struct CurlSlist {
     }
 };
 
-// Runs the transfer through the multi interface so that the closing flag is seen every 50 ms.
-CURLcode Proved(CURL* h) {
+// Runs the transfer through the multi interface so that the closing and cancel flags are seen
+// every 50 ms.
+CURLcode Proved(CURL* h, const std::atomic<bool>* zrusit) {
     CURLM* m = curl_multi_init();
     if (!m) return CURLE_OUT_OF_MEMORY;
     curl_multi_add_handle(m, h);
     CURLcode vysledek = CURLE_OK;
     bool hotovo = false;
     while (!hotovo) {
-        if (PrerusitSit().load()) {
+        if (PrerusitSit().load() || (zrusit && zrusit->load())) {
             vysledek = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
@@ -179,7 +180,7 @@ int32_t TNWeb::Pozadavek(const std::string& adresa, std::string_view metoda, boo
             curl_easy_setopt(h, CURLOPT_PROXY, "");
         }
 
-        const CURLcode r = Proved(h);
+        const CURLcode r = Proved(h, Zrusit);
         if (r != CURLE_OK || telo.prekroceno) {
             Odpoved.clear();
             return -1;

@@ -55,6 +55,8 @@ class TNWeb {
     bool PoslatUserAgent = true;
     // The HTTP status of the last answer (0 without one).
     long Stav = 0;
+    // Set by another thread: the request ends within about 50 ms without an answer (-1).
+    const std::atomic<bool>* Zrusit = nullptr;
 
     struct {
         bool Pouzivat = false;

@@ -5,6 +5,7 @@
 
 #include "app/Konstanty.h"
 #include "app/TNCommon.h"
+#include "app/Uzivatele.h"
 #include "core/contacts/TNKontakty.h"
 #include "core/media/TNMediaList.h"
 #include "core/seam/Seam.h"
@@ -29,14 +30,16 @@ std::string Cislo(int64_t n) {
     return std::to_string(n);
 }
 
-// Which catalogue and user an upload belongs to: its answer is applied only to the same ones.
+// Which catalogue and user an upload belongs to: its answer is applied only to the same ones. The
+// catalogue is known by its creation time, not its file name, so that "Uložit jako..." during a
+// request keeps the answer.
 struct Identita {
-    std::string soubor, uzivatel;
+    std::string uzivatel;
     TNDatumCas vytvoreno;
     bool operator==(const Identita&) const = default;
 };
 Identita KdoJeOtevren(TNGlobal& g) {
-    return {g.Data().media->Soubor, g.Data().uzivatele->JmenoAktualniho(), g.Data().media->Vytvoreno};
+    return {g.Data().uzivatele->JmenoAktualniho(), g.Data().media->Vytvoreno};
 }
 
 } // namespace
@@ -76,7 +79,14 @@ void PrihlasitKServeru(TNGlobal& g) {
             }
         }
         if (const TNWebDataItem* i = d.Prvni("IDInstalace"))
-            Hlavni([&g, c = i->Cislo] { g.Data().uzivatele->CisloInstalace = c; });
+            Hlavni([&g, c = i->Cislo] {
+                TNUzivatele& u = *g.Data().uzivatele;
+                if (u.CisloInstalace == c) return;
+                u.CisloInstalace = c;
+                // Kept at once: after a crash a new number would make the server refuse the edits
+                // of everything uploaded under this one.
+                UlozUzivatele(*g.Data().common, u);
+            });
         if (const TNWebDataItem* v = d.Prvni("Verze"); v && v->Cislo > g.CisloVerze) {
             bool vytvoreno = false;
             Hlavni([&] {
@@ -251,49 +261,84 @@ std::string SestavOdeslaniZaznamu(TNGlobal& g, int32_t index) {
 
 void OdesliDalsiZaznam(TNGlobal& g) {
     if (g.PauzaNahravani.load() <= 14) return;
-    g.PauzaNahravani = 0;
     std::string adresa;
     int32_t id = 0;
+    TNDatumCas zmeneno;
     Identita kdo;
+    bool pozastaveno = false;
     Hlavni([&] {
+        // The counter stays: the upload goes as soon as the command ends.
+        if (g.NahravaniPozastaveno.load() > 0) {
+            pozastaveno = true;
+            return;
+        }
         const TNMediaList& m = *g.Data().media;
         for (int32_t i = 0; i < m.Zaznamy.Pocet(); ++i) {
             const TNMediaItem& z = m.Zaznamy[i];
             if (z.Smazano || !z.PovolitOdeslaniNaInternet || (z.OdeslanoCas != 0 && z.OdeslanoCas != 1) ||
                 z.IDZaznamu == -2)
                 continue;
-            adresa = SestavOdeslaniZaznamu(g, i);
+            std::string a = SestavOdeslaniZaznamu(g, i);
+            // Refused once in this run: the others are not held up by it.
+            if (g.OdmitnuteNahravani.count(a)) continue;
+            adresa = std::move(a);
             id = z.Id;
+            zmeneno = z.Zmeneno;
             kdo = KdoJeOtevren(g);
             break;
         }
     });
+    if (pozastaveno) return;
+    g.PauzaNahravani = 0;
     if (!adresa.empty()) {
         std::string odpoved;
         TNWebData d;
         HttpSend(adresa, false, odpoved, &d, true, g.Data().setup);
         const TNWebDataItem* p = d.Prvni("IDZaznamu");
         if (!odpoved.empty() && p) {
-            Hlavni([&] {
-                // The record is found again by its identifier, and only in the catalogue and for
-                // the user it was sent from: meanwhile the list may have changed or another
-                // catalogue been opened.
-                if (!(KdoJeOtevren(g) == kdo)) return;
-                TNMediaList& m = *g.Data().media;
-                auto zamek = m.ZamkniZaznamy();
-                const int32_t i = m.Zaznamy.IndexPodleId(id);
-                if (i < 0) return;
-                const int32_t cas = int32_t(std::time(nullptr));
-                for (TNMediaItem* z : {&m.Zaznamy[i], &m.AktivniZaznam}) {
-                    // An editor open on the same record keeps the upload state when it saves.
-                    if (z == &m.AktivniZaznam && z->Id != id) continue;
-                    if (p->Cislo > 0) z->IDZaznamu = p->Cislo;
-                    z->OdeslanoCas = cas;
-                }
-                m.OznacZmenu(true, true);
-                zamek.unlock();
-                seam::HlavniOkno().ObnovSeznam();
-            });
+            bool hotovo = false;
+            while (!hotovo && !g.Zavira.load()) {
+                const bool naHlavnim = Hlavni([&] {
+                    if (g.NahravaniPozastaveno.load() > 0) return;
+                    hotovo = true;
+                    if (p->Cislo <= 0) {
+                        // Refused: nothing counts as sent.
+                        g.OdmitnuteNahravani.insert(adresa);
+                        const int32_t i = g.PridejInformaci(
+                            ZUtf8("Server odmítl přijmout některé záznamy. Zůstávají označené k odeslání."),
+                            ZUtf8("Program je zkusí odeslat znovu po jejich úpravě nebo při příštím "
+                                  "spuštění."),
+                            true, 0, DruhOdmitnuteNahravani);
+                        if (i >= 0) g.ZobrazInformaci(i);
+                        return;
+                    }
+                    // The record is found again by its identifier, and only in the catalogue and
+                    // for the user it was sent from: meanwhile the list may have changed or another
+                    // catalogue been opened.
+                    if (!(KdoJeOtevren(g) == kdo)) return;
+                    TNMediaList& m = *g.Data().media;
+                    auto zamek = m.ZamkniZaznamy();
+                    const int32_t i = m.Zaznamy.IndexPodleId(id);
+                    if (i < 0) return;
+                    // Saved again while the request was on its way: the new text still has to go, as
+                    // an edit of the number just given. The change time has whole seconds only, so
+                    // the text sent is compared too.
+                    const bool bezeZmeny =
+                        m.Zaznamy[i].Zmeneno == zmeneno && SestavOdeslaniZaznamu(g, i) == adresa;
+                    const int32_t cas = int32_t(std::time(nullptr));
+                    for (TNMediaItem* z : {&m.Zaznamy[i], &m.AktivniZaznam}) {
+                        // An editor open on the same record keeps the upload state when it saves.
+                        if (z == &m.AktivniZaznam && z->Id != id) continue;
+                        z->IDZaznamu = p->Cislo;
+                        if (bezeZmeny) z->OdeslanoCas = cas;
+                    }
+                    m.OznacZmenu(true, true);
+                    zamek.unlock();
+                    seam::HlavniOkno().ObnovSeznam();
+                });
+                if (!naHlavnim) break;
+                if (!hotovo) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         }
     }
     g.PauzaNahravani = 1;

@@ -191,15 +191,19 @@ int Serve(const Argumenty& a) {
     std::cout << "katalix-server: listening on http://"
               << (h.Adresa.find(':') != std::string::npos ? "[" + h.Adresa + "]" : h.Adresa) << ":"
               << server.Port() << h.ZakladniCesta << std::endl;
-    // Old misses go at the start and then every hour.
-    for (;;) {
-        try {
-            u->SmazNenalezenePred(static_cast<int64_t>(std::time(nullptr)) - uchovani);
-        } catch (const std::exception& e) {
-            std::cerr << "katalix-server: pruning misses: " << e.what() << std::endl;
+    // Old misses go at the start and then every hour; the login counts every second, so that they
+    // reach the database also when no further login comes.
+    for (int64_t sekundy = 0;; ++sekundy) {
+        if (sekundy % 3600 == 0) {
+            try {
+                u->SmazNenalezenePred(static_cast<int64_t>(std::time(nullptr)) - uchovani);
+            } catch (const std::exception& e) {
+                std::cerr << "katalix-server: pruning misses: " << e.what() << std::endl;
+            }
         }
-        timespec hodina{3600, 0};
-        if (sigtimedwait(&signaly, nullptr, &hodina) > 0) break;
+        timespec sekunda{1, 0};
+        if (sigtimedwait(&signaly, nullptr, &sekunda) > 0) break;
+        u->ZapisPrihlaseni();
     }
     server.Zastav();
     std::cout << "katalix-server: stopped" << std::endl;

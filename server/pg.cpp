@@ -1,5 +1,7 @@
 #include "server/pg.h"
 
+#include <poll.h>
+
 #include <cstring>
 
 namespace pg {
@@ -30,6 +32,15 @@ bool Spojeni::Zdrave() const {
 
 bool Spojeni::Necinne() const {
     return Zdrave() && PQtransactionStatus(c_) == PQTRANS_IDLE;
+}
+
+bool Spojeni::OverNecinne() {
+    if (!Necinne()) return false;
+    // Nothing is asked on an idle connection, so anything to read is the server's farewell (or the
+    // end of the connection): the connection is not used again.
+    pollfd p{PQsocket(c_), POLLIN, 0};
+    const int r = ::poll(&p, 1, 0);
+    return r == 0;
 }
 
 void Spojeni::Selhani(PGresult* r, const std::string& co) {

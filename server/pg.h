@@ -30,6 +30,9 @@ class Spojeni {
     // False once the connection is lost (the database restarted or went away).
     bool Zdrave() const;
     bool Necinne() const; // connected and outside any transaction
+    // An idle connection that the server has closed meanwhile (it restarted): found before anything
+    // is sent on it. False when it is broken.
+    bool OverNecinne();
     void Proved(const std::string& sql);
     // The name of the statement, prepared on first use.
     const std::string& Priprav(const std::string& sql);

@@ -133,6 +133,26 @@ class PgUloziste final : public Uloziste {
 
     int64_t VlozPrispevek(const Prispevek& z) override {
         auto s = Vezmi();
+        Transakce t(*s);
+        // One installation's uploads take turns, also across servers: a repeated one finds the first.
+        Prikaz(*s, "SELECT pg_advisory_xact_lock(1250108, $1)").Cislo(z.IdInstalace).Krok();
+        {
+            Prikaz p(
+                *s,
+                "SELECT id FROM prispevky WHERE idinst=$1 AND typ=$2 AND nazev=$3 AND puvodni_nazev=$4 AND "
+                "interpret=$5 AND polozky=$6 ORDER BY id LIMIT 1");
+            p.Cislo(z.IdInstalace)
+                .Cislo(z.Typ)
+                .Bajty(z.Nazev)
+                .Bajty(z.PuvodniNazev)
+                .Bajty(z.Interpret)
+                .Bajty(z.Polozky);
+            if (p.Krok()) {
+                const int64_t id = p.Int(0);
+                t.Potvrd();
+                return id;
+            }
+        }
         Prikaz p(*s, "INSERT INTO prispevky(idinst, typ, nazev, puvodni_nazev, interpret, k_nazev, "
                      "k_puvodni, k_interpret, "
                      "polozky, vytvoreno, upraveno) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
@@ -148,7 +168,9 @@ class PgUloziste final : public Uloziste {
             .Bajty(z.Polozky)
             .Cislo(z.Vytvoreno)
             .Cislo(z.Upraveno);
-        return p.Krok() ? p.Int(0) : 0;
+        const int64_t id = p.Krok() ? p.Int(0) : 0;
+        t.Potvrd();
+        return id;
     }
     bool UpravPrispevek(int64_t id, const Prispevek& z) override {
         auto s = Vezmi();
@@ -456,7 +478,7 @@ class PgUloziste final : public Uloziste {
     }
 
     // One statement for the whole batch; never throws, a batch that cannot be written is kept.
-    bool ZapisPrihlaseni() noexcept {
+    bool ZapisPrihlaseni() noexcept override {
         std::string chyba;
         const bool ok = davka_.Zapis(
             [this](const DavkaPrihlaseni::Mapa& davka) {
@@ -543,7 +565,8 @@ class PgUloziste final : public Uloziste {
     }
 
     // A connection for the time of one call. One that broke is dropped with every idle one: after a
-    // restart of the database they are all dead, and the next call connects anew.
+    // restart of the database they are all dead, and the next call connects anew. One found broken
+    // before use is replaced, so the request runs.
     struct Vypujcka {
         PgUloziste* u;
         std::unique_ptr<Spojeni> s;
@@ -554,13 +577,16 @@ class PgUloziste final : public Uloziste {
         }
     };
     Vypujcka Vezmi() {
-        {
-            std::lock_guard l(m_);
-            if (!volna_.empty()) {
-                auto s = std::move(volna_.back());
+        for (;;) {
+            std::unique_ptr<Spojeni> s;
+            {
+                std::lock_guard l(m_);
+                if (volna_.empty()) break;
+                s = std::move(volna_.back());
                 volna_.pop_back();
-                return Vypujcka{this, std::move(s)};
             }
+            // A connection the database closed while it lay idle is dropped before the request uses it.
+            if (s->OverNecinne()) return Vypujcka{this, std::move(s)};
         }
         return Vypujcka{this, std::make_unique<Spojeni>(adresa_)};
     }

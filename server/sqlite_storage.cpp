@@ -252,6 +252,18 @@ class SqliteUloziste final : public Uloziste {
     int64_t VlozPrispevek(const Prispevek& z) override {
         auto s = Vezmi();
         std::lock_guard z_(zapis_);
+        {
+            Prikaz p(*s, "SELECT id FROM prispevky WHERE idinst=? AND typ=? AND nazev=? AND puvodni_nazev=? "
+                         "AND interpret=? "
+                         "AND polozky=? ORDER BY id LIMIT 1");
+            p.Cislo(z.IdInstalace)
+                .Cislo(z.Typ)
+                .Bajty(z.Nazev)
+                .Bajty(z.PuvodniNazev)
+                .Bajty(z.Interpret)
+                .Bajty(z.Polozky);
+            if (p.Krok()) return p.Int(0);
+        }
         Prikaz(*s, "INSERT INTO prispevky(idinst, typ, nazev, puvodni_nazev, interpret, k_nazev, k_puvodni, "
                    "k_interpret, "
                    "polozky, vytvoreno, upraveno) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -601,7 +613,7 @@ class SqliteUloziste final : public Uloziste {
             .count();
     }
     // Never throws: it runs from the destructor too; a batch that cannot be written is kept.
-    bool ZapisPrihlaseni() noexcept {
+    bool ZapisPrihlaseni() noexcept override {
         std::string chyba;
         const bool ok = davka_.Zapis(
             [this](const DavkaPrihlaseni::Mapa& davka) {

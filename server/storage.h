@@ -84,7 +84,8 @@ class Uloziste {
     virtual std::optional<Novinka> NovinkaPo(int64_t id) = 0; // the newest with a larger id
     virtual std::vector<Novinka> Novinky() = 0;
 
-    // Submissions from the installations.
+    // Submissions from the installations. The same submission sent again by its installation (the
+    // program lost the answer) is not stored twice: the id of the stored one is returned.
     virtual int64_t VlozPrispevek(const Prispevek& p) = 0;
     // Only a submission of the same installation; false otherwise.
     virtual bool UpravPrispevek(int64_t id, const Prispevek& p) = 0;
@@ -122,6 +123,10 @@ class Uloziste {
     virtual std::vector<OdchoziZprava> Odchozi(int limit) = 0;
 
     virtual Statistika Statistiky(int64_t ted) = 0;
+
+    // Writes the logins counted since the last write; the serving loop calls it every second so that
+    // an idle server's counts reach the database too. Never throws; false when the batch was kept.
+    virtual bool ZapisPrihlaseni() noexcept = 0;
 };
 
 // Opens (and creates or migrates) the SQLite database; throws std::runtime_error with the reason.

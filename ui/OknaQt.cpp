@@ -1,9 +1,13 @@
 #include "ui/OknaQt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -16,6 +20,8 @@ void NastavAplikaci() {
     QApplication::setApplicationName(QStringLiteral("Katalix"));
     // Set, even empty: an unset display name falls back to the application name.
     QApplication::setApplicationDisplayName(QString());
+    // Czech dates, numbers, month and day names whatever the system's locale.
+    QLocale::setDefault(QLocale(QStringLiteral("cs_CZ")));
     // The program speaks Czech whatever the system's language: the file dialogs and the standard
     // buttons too. Without the translations installed they stay English; nothing else changes.
     auto* preklad = new QTranslator(qApp);
@@ -126,29 +132,51 @@ void TOknaQt::Zaneprazdneno(bool zapnout) {
 }
 
 namespace {
-// "Popis|*.ext|Popis|*.*" as Qt's "Popis (*.ext);;Popis (*)".
+// "Popis|*.ext|Popis|*.*" as Qt's "Popis (*.ext);;Popis (*)". A caption that already names its
+// patterns in brackets ("Obrázky (*.jpg;*.jpeg)") keeps only Qt's list of them.
 QStringList FiltryQt(const QString& filtr) {
     const QStringList casti = filtr.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < casti.size(); i += 2) {
+        QString popis = casti[i];
+        const qsizetype z = popis.lastIndexOf(QStringLiteral(" ("));
+        if (z >= 0 && popis.endsWith(QLatin1Char(')')) && popis.indexOf(QLatin1Char('*'), z) >= 0)
+            popis.truncate(z);
         QString maska = casti[i + 1];
         maska.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        out << casti[i] + QStringLiteral(" (") + maska.replace(QLatin1Char(';'), QLatin1Char(' ')) +
+        out << popis + QStringLiteral(" (") + maska.replace(QLatin1Char(';'), QLatin1Char(' ')) +
                    QStringLiteral(")");
     }
     return out;
 }
+
+// Qt's own dialog names the kinds of entries in English ("Folder"); ours in Czech.
+class TCeskeTypy : public QFileIconProvider {
+  public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return U("Složka");
+        const QMimeType m = mime_.mimeTypeForFile(info);
+        if (!m.isValid() || m.isDefault() || m.comment().isEmpty()) return U("Soubor");
+        return m.comment();
+    }
+
+  private:
+    QMimeDatabase mime_;
+};
 } // namespace
 
 std::optional<seam::VybranySoubor> TOknaQt::VyberSoubor(const seam::DialogSouboru& d) {
+    TCeskeTypy typy;
     QFileDialog dlg(HorniOkno(), Q(d.titulek));
     dlg.setAcceptMode(d.ulozit ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(d.ulozit ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setIconProvider(&typy);
     const QStringList filtry = FiltryQt(Q(d.filtr));
     dlg.setNameFilters(filtry);
     if (!d.pripona.empty()) dlg.setDefaultSuffix(QString::fromStdString(d.pripona));
-    if (!d.slozka.empty()) dlg.setDirectory(QString::fromStdString(d.slozka));
+    // Never the current folder (the program folder, read-only when installed).
+    dlg.setDirectory(d.slozka.empty() ? QDir::homePath() : QString::fromStdString(d.slozka));
     if (!d.navrh.empty()) dlg.selectFile(QString::fromStdString(d.navrh));
     for (;;) {
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
@@ -168,9 +196,14 @@ std::optional<seam::VybranySoubor> TOknaQt::VyberSoubor(const seam::DialogSoubor
 }
 
 std::optional<std::string> TOknaQt::VyberSlozku(std::string_view titulek, const std::string& slozka) {
-    const QString s =
-        QFileDialog::getExistingDirectory(HorniOkno(), Q(titulek), QString::fromStdString(slozka),
-                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    TCeskeTypy typy;
+    QFileDialog dlg(HorniOkno(), Q(titulek));
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dlg.setIconProvider(&typy);
+    dlg.setDirectory(slozka.empty() ? QDir::homePath() : QString::fromStdString(slozka));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    const QString s = dlg.selectedFiles().first();
     if (s.isEmpty()) return std::nullopt;
     if (!JdeDoCp1250(s)) {
         Zprava(Cp("Název složky obsahuje znaky, které program neumí uložit.\nZvolte prosím jinou složku."),

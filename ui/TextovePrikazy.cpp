@@ -51,7 +51,7 @@ class TValidatorCp1250 : public QValidator {
 };
 
 QString TextData(const QDateTimeEdit* d) {
-    const QLocale l = QLocale::system();
+    const QLocale l = QLocale();
     if (d->displayedSections() & QDateTimeEdit::DateSections_Mask)
         return l.toString(d->date(), QLocale::ShortFormat);
     return l.toString(d->time(), QLocale::ShortFormat);

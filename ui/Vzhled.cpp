@@ -92,6 +92,8 @@ void NastavStyl() {
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         p.setColor(QPalette::Disabled, r, Zakazany);
     p.setColor(QPalette::Disabled, QPalette::Light, Qt::white);
+    // A disabled box shows the window's colour, not the white of one that takes input.
+    p.setColor(QPalette::Disabled, QPalette::Base, Okno);
     QApplication::setPalette(p);
     QApplication::setFont(Arial(11));
 }
@@ -354,18 +356,28 @@ void TStinovyText::NastavJmena(const QString& text, const QString& stin) {
 void TStinovyText::NastavText(const QString& t) {
     text_->setText(t);
     stin_->setText(t);
-    text_->adjustSize();
-    stin_->adjustSize();
     updateGeometry();
     resize(sizeHint());
+    resizeEvent(nullptr);
 }
 
 QString TStinovyText::Text() const {
     return text_->text();
 }
 
+void TStinovyText::NastavSirku(int sirka) {
+    if (sirka == sirka_) return;
+    sirka_ = sirka;
+    for (QLabel* l : {text_, stin_})
+        l->setWordWrap(sirka > 0);
+    updateGeometry();
+    resize(sizeHint());
+    resizeEvent(nullptr);
+}
+
 QSize TStinovyText::sizeHint() const {
-    const QSize s = text_->sizeHint();
+    QSize s = text_->sizeHint();
+    if (sirka_ > 0 && s.width() > sirka_) s = {sirka_, text_->heightForWidth(sirka_)};
     return {s.width() + 1, s.height() + 1};
 }
 

@@ -75,6 +75,8 @@ class TStinovyText : public QWidget {
     TStinovyText(QColor text, QColor stin, QFont pismo, QWidget* rodic = nullptr);
     void NastavJmena(const QString& text, const QString& stin);
     void NastavText(const QString& t);
+    // A text wider than `sirka` wraps onto further lines; 0 keeps it on one line.
+    void NastavSirku(int sirka);
     QString Text() const;
     QLabel* Popisek() const { return text_; }
     QLabel* Stin() const { return stin_; }
@@ -86,4 +88,5 @@ class TStinovyText : public QWidget {
   private:
     QLabel* text_;
     QLabel* stin_;
+    int sirka_ = 0;
 };

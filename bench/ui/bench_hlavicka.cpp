@@ -20,9 +20,9 @@
 #include "core/text/Kolace.h"
 #include "ui/Data.h"
 #include "ui/Vzhled.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "ui/Data.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "core/text/Kolace.h"
 #include "ui/Data.h"
 #include "ui/Vzhled.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 
 namespace {

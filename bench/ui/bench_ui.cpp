@@ -16,8 +16,8 @@
 #include "core/text/Cp1250.h"
 #include "ui/Data.h"
 #include "ui/Vzhled.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 
 namespace {

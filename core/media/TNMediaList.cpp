@@ -593,6 +593,7 @@ int32_t TNMediaList::UlozPujcku(int32_t indexPujcky, int32_t indexZaznamu) {
 void TNMediaList::VlozUkazkoveZaznamy() {
     auto zamek = ZamkniZaznamy();
     auto t = [](const char* s) { return TNString(ZUtf8(s)); };
+    const int32_t prvni = Zaznamy.Pocet();
     int32_t i = Pridej(TypAudio);
     if (i >= 0) {
         TNMediaItem& z = Zaznamy[i];
@@ -665,6 +666,9 @@ void TNMediaList::VlozUkazkoveZaznamy() {
             z.Kniha->PocetStran = 312;
         }
     }
+    // Sample data is the program's own, not the user's: it is never offered to the internet database.
+    for (int32_t j = prvni; j < Zaznamy.Pocet(); ++j)
+        Zaznamy[j].PovolitOdeslaniNaInternet = false;
     OznacZmenu(true, true);
 }
 

@@ -207,8 +207,10 @@ TEST_F(DatabazeTest, WrongVersionAndDamagedFilesAreReported) {
         EXPECT_EQ(r.zpravy[0].TextUtf8(), "Soubor " + (data / "cut.dtb") +
                                               " se nepodařilo otevřít.\nSoubor je pravděpodobně poškozen.");
         EXPECT_EQ(m().Zaznamy.Pocet(), 0);
-        // Nothing names the damaged file any more: Save asks, and a cancelled dialog writes nothing.
-        EXPECT_TRUE(s().Text("SouborMediaList").Prazdny());
+        // The catalogue no longer names the damaged file: Save asks, and a cancelled dialog writes
+        // nothing. The setting still names it, so that the next start reports it again.
+        EXPECT_TRUE(m().Soubor.empty());
+        EXPECT_EQ(g().CestaZNastaveni("SouborMediaList"), data / "cut.dtb");
         m().Upraveno = true;
         r.setNextFileName(std::nullopt);
         EXPECT_FALSE(g().UlozDatabaziPrikaz());

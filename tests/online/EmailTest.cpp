@@ -160,3 +160,19 @@ TEST(Email, ALoginIsNeverSentWhereTheServerOffersNone) {
     EXPECT_EQ(e.KodChyby, 2) << text;
     EXPECT_TRUE(smtp.Zpravy().empty());
 }
+
+TEST(Email, AServerWithoutSecuredLoginIsNotReportedAsWrongCredentials) {
+    // The server asks for a login but offers no STARTTLS; the password must not go out in clear,
+    // and the user must learn why, not that the password is wrong.
+    SmtpServer smtp;
+    ASSERT_TRUE(smtp.Spust({}, "jan", "tajne"));
+    TNEmail e;
+    e.TlsIMistne = true;
+    const std::string text = Posli(e, smtp.Port(), "Jan", "", "", true, "jan", "tajne");
+    EXPECT_EQ(e.KodChyby, 2) << text;
+    EXPECT_EQ(text.rfind("Server nenabízí zabezpečené přihlášení (STARTTLS)", 0), 0u) << text;
+    EXPECT_EQ(text.find("Chybné přihlašovací údaje"), std::string::npos) << text;
+    EXPECT_EQ(text.find("250"), std::string::npos) << "no EHLO lines: " << text;
+    EXPECT_TRUE(smtp.Prihlaseni().empty());
+    EXPECT_TRUE(smtp.Zpravy().empty());
+}

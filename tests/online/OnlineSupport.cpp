@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,6 +15,8 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include "online/TNWeb.h"
 
 namespace fs = std::filesystem;
 
@@ -175,6 +178,89 @@ NemyServer::NemyServer() {
 
 NemyServer::~NemyServer() {
     ::close(fd_);
+}
+
+// ---- a stand-in server ----
+
+ZastupnyServer::ZastupnyServer(Obsluha obsluha) : obsluha_(std::move(obsluha)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t d = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &d);
+    port_ = ntohs(a.sin_port);
+    ::listen(fd_, 64);
+    prijem_ = std::thread([this] {
+        while (!konec_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) continue;
+            std::lock_guard z(zamek_);
+            vlakna_.emplace_back([this, c] { Obsluz(c); });
+        }
+    });
+}
+
+ZastupnyServer::~ZastupnyServer() {
+    konec_ = true;
+    prijem_.join();
+    std::vector<std::thread> v;
+    {
+        std::lock_guard z(zamek_);
+        v.swap(vlakna_);
+    }
+    for (auto& t : v)
+        t.join();
+    ::close(fd_);
+}
+
+std::string ZastupnyServer::Adresa() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/katalix/";
+}
+
+std::vector<std::string> ZastupnyServer::Cile() const {
+    std::lock_guard z(zamek_);
+    return cile_;
+}
+
+void ZastupnyServer::Obsluz(int fd) {
+    std::string pozadavek;
+    char buf[4096];
+    while (pozadavek.find("\r\n\r\n") == std::string::npos && pozadavek.size() < (4u << 20)) {
+        pollfd p{fd, POLLIN, 0};
+        if (konec_ || ::poll(&p, 1, 50) < 0) break;
+        if (!(p.revents & (POLLIN | POLLHUP))) continue;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        pozadavek.append(buf, size_t(n));
+    }
+    const size_t z = pozadavek.find(' '), k = pozadavek.find(' ', z + 1);
+    if (z != std::string::npos && k != std::string::npos) {
+        const std::string cil = pozadavek.substr(z + 1, k - z - 1);
+        {
+            std::lock_guard l(zamek_);
+            cile_.push_back(cil);
+        }
+        const std::string telo = obsluha_(cil);
+        const std::string odpoved =
+            "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(telo.size()) +
+            "\r\n\r\n" + telo;
+        size_t poslano = 0;
+        while (poslano < odpoved.size()) {
+            const ssize_t n = ::send(fd, odpoved.data() + poslano, odpoved.size() - poslano, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            poslano += size_t(n);
+        }
+    }
+    ::close(fd);
+}
+
+std::string Stahni(const std::string& adresa) {
+    TNWeb w;
+    return w.Pozadavek(adresa, "GET", false, false, false, {}, false) == 1 ? w.Odpoved : std::string();
 }
 
 // ---- tinyproxy ----

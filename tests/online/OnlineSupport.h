@@ -5,8 +5,12 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -72,6 +76,37 @@ class NemyServer {
     int fd_ = -1;
     uint16_t port_ = 0;
 };
+
+// A stand-in server on 127.0.0.1 where the real one must misbehave: every request's target (path
+// and query, as received) goes to the handler, which gives the body of a 200 answer and may take its
+// time. Each connection has its own thread.
+class ZastupnyServer {
+  public:
+    using Obsluha = std::function<std::string(const std::string& cil)>;
+    explicit ZastupnyServer(Obsluha obsluha);
+    ~ZastupnyServer();
+    ZastupnyServer(const ZastupnyServer&) = delete;
+    ZastupnyServer& operator=(const ZastupnyServer&) = delete;
+    uint16_t Port() const { return port_; }
+    // "http://127.0.0.1:PORT/katalix/"
+    std::string Adresa() const;
+    // The targets received so far, in order.
+    std::vector<std::string> Cile() const;
+
+  private:
+    void Obsluz(int fd);
+    Obsluha obsluha_;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> konec_{false};
+    mutable std::mutex zamek_;
+    std::vector<std::string> cile_;
+    std::vector<std::thread> vlakna_;
+    std::thread prijem_;
+};
+
+// GET of a whole address through libcurl without a proxy; the body, empty when nothing answered.
+std::string Stahni(const std::string& adresa);
 
 class Tinyproxy {
   public:

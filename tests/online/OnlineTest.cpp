@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "OnlineSupport.h"
@@ -32,6 +33,12 @@ class OnlineTest : public ::testing::Test {
         std::string v;
         EXPECT_EQ(server.Admin(std::move(a), &v), 0);
         return v;
+    }
+    // Submissions the server keeps.
+    int64_t Prispevky() {
+        const std::string s = Admin({"stats"});
+        const size_t i = s.find("submissions\t");
+        return i == std::string::npos ? -1 : std::stoll(s.substr(i + 12));
     }
     // A record of the type with the Czech title, ready to be sent.
     int32_t Zaznam(int32_t typ, const char* nazev, const char* interpret) {
@@ -221,8 +228,10 @@ TEST_F(OnlineTest, AnUploadAnswerGoesOnlyToTheCatalogueItCameFrom) {
             return true;
         }
     } d;
+    const TNDatumCas vytvoreno = media().Vytvoreno;
     d.pred = [&] {
         media().Soubor = program / "jiny.dtb";
+        media().Vytvoreno.Rok = 1999; // another catalogue was made at another time
         media().Zaznamy[i].Nazev.Nastav(Cz("Jiný záznam"));
     };
     seam::IDispecer* predchozi = seam::NastavDispecer(&d);
@@ -233,8 +242,12 @@ TEST_F(OnlineTest, AnUploadAnswerGoesOnlyToTheCatalogueItCameFrom) {
     EXPECT_EQ(media().Zaznamy[i].OdeslanoCas, 1);
 
     // In the same catalogue the answer finds the record by its identifier, though it moved, and
-    // an editor open on it gets the upload state too.
-    media().Soubor.clear();
+    // an editor open on it gets the upload state too; "Uložit jako..." meanwhile (another file
+    // name, the same catalogue) keeps the answer.
+    media().Vytvoreno = vytvoreno;
+    d.volani = 0;
+    d.pred = [&] { media().Soubor = program / "ulozeno-jako.dtb"; };
+    seam::NastavDispecer(&d);
     media().Zaznamy[i].Nazev.Nastav(Cz("Píseň"));
     const int32_t novy = media().Pridej(TypKniha);
     media().Zaznamy[novy].PovolitOdeslaniNaInternet = false;
@@ -242,6 +255,7 @@ TEST_F(OnlineTest, AnUploadAnswerGoesOnlyToTheCatalogueItCameFrom) {
     media().AktivniZaznam = media().Zaznamy[novy];
     g().PauzaNahravani = 15;
     OdesliDalsiZaznam(g());
+    seam::NastavDispecer(predchozi);
     const int32_t kde = media().Zaznamy.IndexPodleId(id);
     EXPECT_GT(media().Zaznamy[kde].IDZaznamu, 0);
     EXPECT_EQ(media().AktivniZaznam.IDZaznamu, media().Zaznamy[kde].IDZaznamu);
@@ -398,4 +412,229 @@ TEST_F(OnlineTest, TheThreadDetectsLogsInAndUploads) {
     }
     g().Zavira = true;
     t->Ukonci();
+}
+
+TEST_F(OnlineTest, UploadsWaitWhileACommandReplacesTheCatalogue) {
+    PrihlasitKServeru(g());
+    const int32_t i = Zaznam(TypAudio, "Píseň o čekání", "Zpěvák");
+    // A command runs: nothing goes, and the turn is kept for when it ends.
+    {
+        const TNGlobal::DrzNahravani drz(g());
+        g().PauzaNahravani = 15;
+        OdesliDalsiZaznam(g());
+        EXPECT_EQ(media().Zaznamy[i].IDZaznamu, -1);
+        EXPECT_EQ(g().PauzaNahravani, 15);
+        EXPECT_EQ(Prispevky(), 0);
+    }
+
+    // A command starts while the request is on its way: its answer waits for the command's end.
+    struct Prikaz : seam::IDispecer {
+        std::function<void(int)> pred;
+        int volani = 0;
+        bool NaHlavnimVlakne(const std::function<void()>& prace) override {
+            pred(++volani);
+            prace();
+            return true;
+        }
+    } d;
+    struct Pripad {
+        const char* popis;
+        bool jinyKatalog; // the command opened another catalogue
+    };
+    for (const Pripad& p : {Pripad{"cancelled", false}, Pripad{"another catalogue", true}}) {
+        SCOPED_TRACE(p.popis);
+        media().Zaznamy[i].IDZaznamu = -1;
+        media().Zaznamy[i].OdeslanoCas = 1;
+        const TNDatumCas vytvoreno = media().Vytvoreno;
+        std::optional<TNGlobal::DrzNahravani> drz;
+        int uvolneno = 0;
+        d.volani = 0;
+        d.pred = [&](int n) {
+            if (n == 2) drz.emplace(g()); // the first try to apply the answer
+            if (n == 5) {
+                if (p.jinyKatalog) media().Vytvoreno.Rok = 1999;
+                drz.reset();
+                uvolneno = n;
+            }
+            if (n > 2 && n < 5)
+                EXPECT_EQ(media().Zaznamy[i].IDZaznamu, -1) << "applied while the command ran";
+        };
+        seam::IDispecer* predchozi = seam::NastavDispecer(&d);
+        g().PauzaNahravani = 15;
+        OdesliDalsiZaznam(g());
+        seam::NastavDispecer(predchozi);
+        EXPECT_EQ(uvolneno, 5);
+        EXPECT_EQ(d.volani, 5);
+        if (p.jinyKatalog) {
+            EXPECT_EQ(media().Zaznamy[i].IDZaznamu, -1);
+            EXPECT_EQ(media().Zaznamy[i].OdeslanoCas, 1);
+        } else {
+            EXPECT_GT(media().Zaznamy[i].IDZaznamu, 0);
+            EXPECT_GT(media().Zaznamy[i].OdeslanoCas, 1);
+        }
+        media().Vytvoreno = vytvoreno;
+    }
+    // The record whose mark went with the other catalogue goes again: the server keeps it once.
+    g().PauzaNahravani = 15;
+    OdesliDalsiZaznam(g());
+    EXPECT_GT(media().Zaznamy[i].OdeslanoCas, 1);
+    EXPECT_EQ(Prispevky(), 1);
+}
+
+TEST_F(OnlineTest, AnEditSavedDuringItsUploadIsSentAfterwards) {
+    // The server holds its answer to the upload until the editor has saved.
+    std::atomic<bool> pustit{false};
+    ZastupnyServer zastupce([&](const std::string& cil) {
+        if (cil.find("uloz-mediaitem.php") != std::string::npos)
+            while (!pustit)
+                std::this_thread::sleep_for(10ms);
+        return Stahni("http://127.0.0.1:" + std::to_string(server.Port()) + cil);
+    });
+    NastavAdresuServeru(zastupce.Adresa());
+    SerialDispecer d;
+    PrihlasitKServeru(g());
+    int32_t i;
+    {
+        std::lock_guard z(d.zamek);
+        i = Zaznam(TypVideo, "Pelíšky", "Jan Hřebejk");
+        media().Zaznamy[i].Zmeneno.NastavTed();
+    }
+    g().PauzaNahravani = 15;
+    std::thread nahravani([&] { OdesliDalsiZaznam(g()); });
+    auto odeslano = [&](const char* co) {
+        for (int n = 0; n < 500; ++n) {
+            for (const auto& c : zastupce.Cile())
+                if (c.find(co) != std::string::npos) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(odeslano("Nazev=Pel%ED%9Aky"));
+    {
+        // What the editor's "Uložit" does to the record.
+        std::lock_guard z(d.zamek);
+        TNMediaItem& r = media().Zaznamy[i];
+        r.Zmeneno.NastavTed();
+        r.Nazev.Nastav(Cz("Pelíšky (režisérská verze)"));
+        r.OdeslanoCas = 1;
+    }
+    pustit = true;
+    nahravani.join();
+    const int32_t id = media().Zaznamy[i].IDZaznamu;
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(media().Zaznamy[i].OdeslanoCas, 1) << "the new text is still to be sent";
+
+    g().PauzaNahravani = 15;
+    OdesliDalsiZaznam(g());
+    EXPECT_EQ(media().Zaznamy[i].IDZaznamu, id);
+    EXPECT_GT(media().Zaznamy[i].OdeslanoCas, 1);
+    const std::string seznam = Admin({"submissions", "list"});
+    EXPECT_NE(seznam.find("Pelíšky (režisérská verze)"), std::string::npos) << seznam;
+    EXPECT_EQ(Prispevky(), 1);
+}
+
+TEST_F(OnlineTest, TheInstallationNumberOutlivesACrashAndARefusalIsNeverASend) {
+    ASSERT_TRUE(g().PrihlaseniPriStartu());
+    PrihlasitKServeru(g());
+    const int32_t cislo = beh->uzivatele.CisloInstalace;
+    ASSERT_GT(cislo, 0);
+    const int32_t i = Zaznam(TypAudio, "Ranní zprávy", "Rozhlas");
+    g().PauzaNahravani = 15;
+    OdesliDalsiZaznam(g());
+    const int32_t id = media().Zaznamy[i].IDZaznamu;
+    ASSERT_GT(id, 0);
+    const std::string katalog = program / "katalog.dtb";
+    ASSERT_TRUE(media().UlozSoubor(katalog));
+
+    // The program ends without its close: the next run knows the same installation.
+    beh = std::make_unique<Beh>(program.path());
+    ASSERT_TRUE(g().PrihlaseniPriStartu());
+    ASSERT_EQ(media().NactiSoubor(katalog, ""), VysledekOtevreni::Ok);
+    PrihlasitKServeru(g());
+    EXPECT_EQ(beh->uzivatele.CisloInstalace, cislo);
+    ASSERT_EQ(media().Zaznamy.Pocet(), 1);
+    TNMediaItem& r = media().Zaznamy[0];
+    r.Nazev.Nastav(Cz("Večerní zprávy"));
+    r.Zmeneno.NastavTed();
+    r.OdeslanoCas = 1;
+    g().PauzaNahravani = 15;
+    OdesliDalsiZaznam(g());
+    EXPECT_EQ(r.IDZaznamu, id);
+    EXPECT_GT(r.OdeslanoCas, 1);
+    EXPECT_NE(Admin({"submissions", "list"}).find("Večerní zprávy"), std::string::npos);
+
+    // The upload of another installation is refused: the record stays to be sent, the user is told
+    // once, and the records after it still go.
+    const std::string jina =
+        Stahni(server.Adresa() + "login.php?appid=4&appprefix=ktlx1&idinst=-1&verze=107&sul=ktx");
+    TNWebData dj;
+    dj.Rozloz(jina);
+    ASSERT_NE(dj.Prvni("IDInstalace"), nullptr);
+    TNWebData dz;
+    dz.Rozloz(Stahni(server.Adresa() + "uloz-mediaitem.php?appid=4&appprefix=ktlx1&idinst=" +
+                     dj.Prvni("IDInstalace")->Text + "&verze=107&IDZaznamu=-1&Typ=1&Nazev=Cizi"));
+    ASSERT_NE(dz.Prvni("IDZaznamu"), nullptr);
+    const int32_t ciziId = dz.Prvni("IDZaznamu")->Cislo;
+    ASSERT_GT(ciziId, 0);
+    const int32_t odmitnuty = Zaznam(TypAudio, "Cizí záznam", "Někdo");
+    media().Zaznamy[odmitnuty].IDZaznamu = ciziId;
+    const int32_t dalsi = Zaznam(TypAudio, "Další záznam", "Někdo jiný");
+    const int64_t pred = Prispevky();
+    for (int kolo = 0; kolo < 3; ++kolo) {
+        g().PauzaNahravani = 15;
+        OdesliDalsiZaznam(g());
+    }
+    EXPECT_EQ(media().Zaznamy[odmitnuty].OdeslanoCas, 1);
+    EXPECT_EQ(media().Zaznamy[odmitnuty].IDZaznamu, ciziId);
+    EXPECT_GT(media().Zaznamy[dalsi].IDZaznamu, 0);
+    EXPECT_EQ(Prispevky(), pred + 1);
+    int odmitnuti = 0;
+    for (int32_t n = 0; n < g().Informace.Pocet(); ++n)
+        odmitnuti += g().Informace[n].Druh == DruhOdmitnuteNahravani;
+    EXPECT_EQ(odmitnuti, 1);
+}
+
+TEST_F(OnlineTest, SampleRecordsAreNeverOffered) {
+    PrihlasitKServeru(g());
+    media().VlozUkazkoveZaznamy();
+    ASSERT_EQ(media().Zaznamy.Pocet(), 3);
+    for (int kolo = 0; kolo < 3; ++kolo) {
+        g().PauzaNahravani = 15;
+        OdesliDalsiZaznam(g());
+    }
+    EXPECT_EQ(Prispevky(), 0);
+}
+
+TEST_F(OnlineTest, AutomaticFillingWithoutTheServerSaysSo) {
+    PrihlasitKServeru(g());
+    // A page that is not the server's answer (a proxy's error page).
+    ZastupnyServer cizi([](const std::string&) { return std::string("<html>502 Bad Gateway</html>"); });
+    struct Pripad {
+        const char* popis;
+        std::function<void()> nastav;
+    };
+    const Pripad pripady[] = {
+        {"an unreachable proxy",
+         [&] {
+             beh->setup.NastavCislo("Proxy_Pouzivat", 1, TypFlag);
+             beh->setup.NastavText("Proxy_Host", "127.0.0.1", TypText16);
+             beh->setup.NastavText("Proxy_Port", std::to_string(VolnyPort()), TypText16);
+         }},
+        {"an answer without the items",
+         [&] {
+             beh->setup.NastavCislo("Proxy_Pouzivat", 0, TypFlag);
+             NastavAdresuServeru(cizi.Adresa());
+         }},
+    };
+    for (const Pripad& p : pripady) {
+        rec.zpravy.clear();
+        p.nastav();
+        EXPECT_EQ(NactiAutomatickeVyplneni(g(), TypVideo, -1, "Kolja", "", ""), 0) << p.popis;
+        ASSERT_EQ(rec.zpravy.size(), 1u) << p.popis;
+        EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Chyba");
+        EXPECT_EQ(rec.zpravy[0].TextUtf8().rfind(
+                      "Spojení se serverem internetové databáze se nepodařilo navázat.", 0),
+                  0u)
+            << rec.zpravy[0].TextUtf8();
+    }
 }

@@ -1,7 +1,10 @@
 // The signed automatic update against a real katalix-server with a published release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include "online/Adresy.h"
 #include "online/TNUpdate.h"
 #include "online/TNWeb.h"
+#include "online/TOnline.h"
 #include "support/Recorder.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +77,7 @@ TEST_F(UpdateTest, AFullUpdateDownloadsVerifiesAndInstalls) {
     EXPECT_EQ(ReadFile(program / "Update/108/katalix108"), binarni);
     EXPECT_TRUE(fs::exists(program / "update.dat"));
     // A later run finds the download complete and does not fetch it again.
-    TNUpdate u(program.path() + "/");
+    TNUpdate u(program.path() + "/", 107);
     ASSERT_TRUE(u.NactiStav());
     EXPECT_TRUE(u.Zahajeno && u.Dokonceno);
     ASSERT_EQ(u.Soubory.size(), 2u);
@@ -116,7 +120,7 @@ TEST_F(UpdateTest, ChangedBytesManifestOrSignatureAreRefused) {
                             Pripad{"signature", manifest, jinyPodpis, soubory},
                             Pripad{"file list", manifest, podpis, "katalix108;pomoc.dat;navic;"},
                             Pripad{"path in the list", manifest, podpis, "../katalix108;pomoc.dat;"}}) {
-        TNUpdate u(program.path() + "/");
+        TNUpdate u(program.path() + "/", 107);
         EXPECT_FALSE(
             u.StahniAktualizaci(108, server.Adresa(), slozky, p.soubory, p.manifest, p.podpis, zavira))
             << p.popis;
@@ -154,7 +158,7 @@ TEST_F(UpdateTest, ADownloadStoppedByTheCloseResumesInTheNextRun) {
     HttpSend(server.Adresa() + "aktualizace.php?verze=107", false, odpoved, &d, true);
     std::atomic<bool> zavira{false};
     {
-        TNUpdate u(program.path() + "/");
+        TNUpdate u(program.path() + "/", 107);
         int kusy = 0;
         // The program closes while the second chunk is on its way.
         u.Indikator = [&](bool zap) {
@@ -174,7 +178,7 @@ TEST_F(UpdateTest, ADownloadStoppedByTheCloseResumesInTheNextRun) {
 
     // The next run fetches only the rest.
     beh = std::make_unique<Beh>(program.path() + "/");
-    TNUpdate u(program.path() + "/");
+    TNUpdate u(program.path() + "/", 107);
     int kusy = 0;
     u.Indikator = [&](bool zap) { kusy += zap; };
     zavira = false;
@@ -190,7 +194,7 @@ TEST_F(UpdateTest, ADownloadStoppedByTheCloseResumesInTheNextRun) {
 
 TEST(UpdateStav, AForeignOrDamagedStateFileChangesNothing) {
     TempDir program;
-    TNUpdate u(program.path() + "/");
+    TNUpdate u(program.path() + "/", 107);
     u.NovaVerze = 109;
     u.Zahajeno = true;
     u.Soubory.push_back({true, false, "katalix109", "?", 10, 10});
@@ -198,14 +202,14 @@ TEST(UpdateStav, AForeignOrDamagedStateFileChangesNothing) {
     const std::string dobry = ReadFile(program / "update.dat");
     for (size_t n = 0; n < dobry.size(); ++n) {
         WriteFile(program / "update.dat", dobry.substr(0, n));
-        TNUpdate v(program.path() + "/");
+        TNUpdate v(program.path() + "/", 107);
         v.NovaVerze = 7;
         EXPECT_FALSE(v.NactiStav()) << n;
         EXPECT_EQ(v.NovaVerze, 7) << n;
         EXPECT_TRUE(v.Soubory.empty()) << n;
     }
     WriteFile(program / "update.dat", dobry);
-    TNUpdate v(program.path() + "/");
+    TNUpdate v(program.path() + "/", 107);
     ASSERT_TRUE(v.NactiStav());
     EXPECT_EQ(v.NovaVerze, 109);
     ASSERT_EQ(v.Soubory.size(), 1u);
@@ -230,4 +234,100 @@ TEST(UpdateInstalace, AnInstalledProgramFolderStartsNoUpdateAndSaysWhy) {
     }
     EXPECT_TRUE(!fs::exists(program) || fs::is_empty(program, ec)) << "nothing was written into " << program;
     fs::remove_all(program, ec);
+}
+
+TEST_F(UpdateTest, TheFileNameGoesUnencodedIntoTheDownloadRequest) {
+    ZastupnyServer zastupce([&](const std::string& cil) {
+        return Stahni("http://127.0.0.1:" + std::to_string(server.Port()) + cil);
+    });
+    NastavAdresuServeru(zastupce.Adresa());
+    ASSERT_TRUE(ZkontrolujAktualizaci(g()));
+    bool nalezeno = false;
+    for (const auto& c : zastupce.Cile()) {
+        EXPECT_EQ(c.find("%2E"), std::string::npos) << c;
+        nalezeno |= c == "/katalix/download.php?soubor=pomoc.dat&verze=108&odkud=0&maxlength=65536";
+    }
+    EXPECT_TRUE(nalezeno);
+}
+
+// A server, or anyone on the way to it, announces a newer version and hands out an older release
+// that the maker once signed.
+TEST(UpdateStarsi, AnOlderSignedReleaseIsNeitherFetchedNorInstalled) {
+    IsolatedHome home;
+    TempDir program, vydani;
+    Recorder rec;
+    KatalixServer server;
+    PrerusitSit() = false;
+    ASSERT_TRUE(server.Spust());
+    const std::string klic = server.Slozka() / "klic";
+    ASSERT_EQ(server.Admin({"keygen", klic}), 0);
+    std::string verejny = ReadFile(klic + ".public");
+    while (!verejny.empty() && verejny.back() == '\n')
+        verejny.pop_back();
+    NastavVerejnyKlicAktualizaci(verejny);
+    WriteFile(vydani / "katalix105", Binarni(70000));
+    ASSERT_EQ(server.Admin({"release", "publish", "105", vydani.path(), "--key", klic + ".secret"}), 0);
+    const std::string skutecny = "http://127.0.0.1:" + std::to_string(server.Port());
+    // Its login announces version 200; its update check hands out release 105 with its signature.
+    ZastupnyServer zastupce([&](const std::string& cil) {
+        if (cil.rfind("/katalix/aktualizace.php", 0) == 0)
+            return Stahni(skutecny + "/katalix/aktualizace.php?verze=0");
+        std::string a = Stahni(skutecny + cil);
+        if (const size_t v = a.find("[Verze:"); v != std::string::npos)
+            a.replace(v, a.find(":]", v) + 2 - v, "[Verze:200:]");
+        return a;
+    });
+    NastavAdresuServeru(zastupce.Adresa());
+    auto obsah = [&] {
+        std::vector<std::string> v;
+        for (const auto& e : fs::recursive_directory_iterator(program.path()))
+            v.push_back(e.path().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto odmitnuti = [](TNGlobal& g) {
+        int n = 0;
+        for (int32_t i = 0; i < g.Informace.Pocet(); ++i)
+            n += g.Informace[i].Druh == DruhOdmitnuteAktualizace;
+        return n;
+    };
+    {
+        Beh b(program.path() + "/");
+        const auto pred = obsah();
+        // The login starts the update thread; the test thread waits under the same lock as the
+        // main thread's work.
+        struct Zamykany : seam::IDispecer {
+            std::mutex zamek;
+            bool NaHlavnimVlakne(const std::function<void()>& prace) override {
+                std::lock_guard z(zamek);
+                prace();
+                return true;
+            }
+        } d;
+        seam::IDispecer* predchozi = seam::NastavDispecer(&d);
+        PrihlasitKServeru(b.g);
+        ASSERT_TRUE(b.g.AktualizaceVytvorena);
+        b.g.Aktualizace->Ukonci();
+        seam::NastavDispecer(predchozi);
+        EXPECT_FALSE(ZkontrolujAktualizaci(b.g));
+        EXPECT_EQ(odmitnuti(b.g), 1) << "told once";
+        DokonciAktualizaci(b.g);
+        EXPECT_EQ(obsah(), pred) << "nothing in the program folder changed";
+    }
+    {
+        // A complete download of 105 left by an older program (1.00) is not installed by 1.07.
+        TNUpdate u(program.path() + "/", 100);
+        std::atomic<bool> zavira{false};
+        TNWebData d;
+        d.Rozloz(Stahni(skutecny + "/katalix/aktualizace.php?verze=0"));
+        ASSERT_NE(d.Prvni("Manifest"), nullptr);
+        ASSERT_TRUE(u.StahniAktualizaci(105, server.Adresa(), d.Prvni("SeznamSlozek")->Text,
+                                        d.Prvni("SeznamSouboru")->Text, d.Prvni("Manifest")->Text,
+                                        d.Prvni("Podpis")->Text, zavira));
+        Beh b(program.path() + "/");
+        EXPECT_FALSE(DokonciAktualizaci(b.g));
+        EXPECT_FALSE(fs::exists(program / "katalix105"));
+        EXPECT_FALSE(fs::exists(program / "update.dat"));
+    }
+    NastavVerejnyKlicAktualizaci("");
 }

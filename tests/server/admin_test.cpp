@@ -93,6 +93,19 @@ TEST_F(Administrace, ServeAnswersAndStopsCleanlyOnSigterm) {
     ASSERT_NE(d.Prvni("IDInstalace"), nullptr) << radek;
     EXPECT_GT(d.Prvni("IDInstalace")->Cislo, 0);
     EXPECT_EQ(d.Prvni("Login")->Cislo, 1);
+    // Logins soon after one another are counted together; an idle server still writes them within
+    // about a second, without another login or its end.
+    const std::string znovu =
+        "/katalix/login.php?appid=4&appprefix=ktlx1&idinst=" + std::to_string(d.Prvni("IDInstalace")->Cislo) +
+        "&verze=107&sul=abc";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(HttpGet(port, znovu).Kod, 200);
+    bool zapsano = false;
+    for (int i = 0; i < 40 && !zapsano; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        zapsano = Prikaz(S({"stats"})).Vystup.find("logins\t4\n") != std::string::npos;
+    }
+    EXPECT_TRUE(zapsano) << Prikaz(S({"stats"})).Vystup;
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     int stav = 0;
     const auto zacatek = std::chrono::steady_clock::now();

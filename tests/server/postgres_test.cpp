@@ -207,6 +207,24 @@ TEST_F(Postgres, TheDatabaseRestartsUnderRunningServers) {
     EXPECT_EQ(OtevriPostgres(db_)->Statistiky(0).Prihlaseni, prihlaseno.load());
 }
 
+TEST_F(Postgres, TheFirstRequestToAnIdleServerAfterARestartIsServed) {
+    ServerProces a(db_);
+    ASSERT_NE(a.Port(), 0);
+    // Several connections lie idle in the server's pool.
+    std::vector<std::thread> klienti;
+    for (int i = 0; i < 4; ++i)
+        klienti.emplace_back([&] { HttpGet(a.Port(), Login(-1)); });
+    for (auto& k : klienti)
+        k.join();
+    testpg::Zastav(true);
+    const HttpOdpoved o = HttpGet(a.Port(), Login(-1), 10);
+    EXPECT_EQ(o.Kod, 200);
+    EXPECT_GT(Cislo(o, "IDInstalace"), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(HttpGet(a.Port(), "/katalix/aktualizace.php?verze=107").Kod, 200) << i;
+    EXPECT_EQ(a.Zastav(), 0);
+}
+
 struct Vysledek {
     int Kod = -1;
     std::string Vystup;

@@ -156,6 +156,26 @@ TEST_F(ServerTest, UploadStoresEveryFieldAndOnlyTheOwnerMayChangeIt) {
               0);
 }
 
+TEST_F(ServerTest, ANewRecordSentAgainByItsInstallationIsStoredOnce) {
+    // The program lost the answer (another catalogue opened meanwhile) and sends the record again.
+    const int32_t ja = NovaInstalace();
+    const int32_t jiny = NovaInstalace();
+    auto id = [&](int32_t inst, const char* nazev, int typ = 2) {
+        return GetPolozky(Upload(inst, -1, typ, VideoTexty(Utf(nazev)), kVideoCisla))
+            .Prvni("IDZaznamu")
+            ->Cislo;
+    };
+    const int32_t prvni = id(ja, "Rozmarné léto");
+    ASSERT_GT(prvni, 0);
+    EXPECT_EQ(id(ja, "Rozmarné léto"), prvni);
+    // Another installation's, another text's or another type's is a submission of its own.
+    std::set<int32_t> ruzne = {prvni, id(jiny, "Rozmarné léto"), id(ja, "Rozmarné léto 2"),
+                               id(ja, "Rozmarné léto", 1)};
+    EXPECT_EQ(ruzne.size(), 4u);
+    EXPECT_EQ(ruzne.count(0), 0u);
+    EXPECT_EQ(db_->Prispevky(false, 100).size(), 4u);
+}
+
 TEST_F(ServerTest, UploadKeepsOnlyTheFieldsOfTheRecordsType) {
     const int32_t ja = NovaInstalace();
     const int32_t id =
@@ -690,8 +710,10 @@ TEST_F(ServerTest, SixtyFourConcurrentClients) {
             }
             instalace[static_cast<size_t>(t)] = p->Cislo;
             for (int i = 0; i < 5; ++i) {
-                const TNWebData u = HttpGet(server_->Port(),
-                                            Upload(p->Cislo, -1, 2, {{"Nazev", "Film " + std::to_string(t)}}))
+                // Five different records: the same one sent again would be kept once.
+                const TNWebData u = HttpGet(server_->Port(), Upload(p->Cislo, -1, 2,
+                                                                    {{"Nazev", "Film " + std::to_string(t)},
+                                                                     {"Popis", "dil " + std::to_string(i)}}))
                                         .Polozky();
                 if (!u.Prvni("IDZaznamu") || u.Prvni("IDZaznamu")->Cislo <= 0) ++chyby;
                 const TNWebData a =

@@ -13,7 +13,7 @@
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/dialog/kontakty/StrankyKontaktu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 // The proxy test, the test e-mail and the recommendation pages against real peers on 127.0.0.1.
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "OnlineSupport.h"
@@ -41,7 +45,10 @@ TEST_F(NastaveniOnline, ProxyPageTestsTheTypedValuesThroughTinyproxy) {
     std::vector<std::pair<std::string, std::string>> vysledky;
     Potom([&] {
         auto test = [&] {
+            const size_t pred = rec.zpravy.size();
             Klik("btnNastaveniProxy");
+            // The test runs beside the window; its message comes when it is done.
+            QTRY_VERIFY_WITH_TIMEOUT(rec.zpravy.size() > pred, 30000);
             vysledky.emplace_back(PosledniTitulek(), Posledni());
         };
         Klik("checkPouzivatProxy");
@@ -74,6 +81,66 @@ TEST_F(NastaveniOnline, ProxyPageTestsTheTypedValuesThroughTinyproxy) {
     EXPECT_EQ(rec.zpravy[0].ikona, seam::Ikona::Zadna);
     EXPECT_TRUE(Nastaveni().Text("Proxy_Host").Prazdny()) << "the test stores nothing";
     EXPECT_FALSE(Nastaveni().JeNastaveno("Proxy_Pouzivat"));
+}
+
+TEST_F(NastaveniOnline, AStalledProxyTestKeepsTheWindowResponsiveAndCanBeCancelled) {
+    // A proxy that takes every connection and never answers.
+    std::atomic<bool> konec{false};
+    ZastupnyServer proxy([&](const std::string&) {
+        while (!konec)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::string();
+    });
+    struct Stav {
+        bool indikator, hostPovolen, testPovolen, zrusitViditelne;
+    };
+    std::vector<Stav> behem;
+    std::vector<size_t> spojeni;
+    qint64 odezva = -1;
+    QString napsano;
+    Potom([&] {
+        Klik("checkPouzivatProxy");
+        Napis("editProxyHost", "127.0.0.1");
+        Napis("editProxyPort", QString::number(proxy.Port()));
+        for (int kolo = 0; kolo < 2; ++kolo) {
+            // Started at once: the proxy has the connection within a moment.
+            Klik("btnNastaveniProxy");
+            QTRY_VERIFY_WITH_TIMEOUT(proxy.Cile().size() == size_t(kolo + 1), 2000);
+            spojeni.push_back(proxy.Cile().size());
+            // The window answers meanwhile: a timer of the event loop fires at once.
+            QElapsedTimer t;
+            t.start();
+            bool vystrelil = false;
+            QTimer::singleShot(10, [&] { vystrelil = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(vystrelil, 1000);
+            odezva = std::max(odezva, t.elapsed());
+            behem.push_back({Ovl("progressTestProxy")->isVisible(), Ovl("editProxyHost")->isEnabled(),
+                             Ovl("btnNastaveniProxy")->isEnabled(), Ovl("btnZrusitTestProxy")->isVisible()});
+            // Typing waits for the result; the cancel button ends the test without a message.
+            Pis(Ovl("editProxyHost"), "x");
+            QTest::keyClick(Ovl("btnZrusitTestProxy"), Qt::Key_Space);
+        }
+        napsano = Ovl<QLineEdit>("editProxyHost")->text();
+        EXPECT_FALSE(Ovl("progressTestProxy")->isVisible());
+        EXPECT_TRUE(Ovl("editProxyHost")->isEnabled());
+        EXPECT_TRUE(Ovl("btnNastaveniProxy")->isEnabled());
+        // A test running while the dialog closes ends with it.
+        Klik("btnNastaveniProxy");
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.Cile().size() == 3u, 2000);
+        QTest::keyClick(Horni(), Qt::Key_Escape);
+    });
+    okno->UniDialog("Proxy", 0, 0);
+    konec = true;
+    ASSERT_EQ(behem.size(), 2u);
+    for (const Stav& s : behem) {
+        EXPECT_TRUE(s.indikator);
+        EXPECT_FALSE(s.hostPovolen);
+        EXPECT_FALSE(s.testPovolen);
+        EXPECT_TRUE(s.zrusitViditelne);
+    }
+    EXPECT_LT(odezva, 500);
+    EXPECT_EQ(napsano, "127.0.0.1");
+    EXPECT_TRUE(rec.zpravy.empty()) << "a cancelled test shows nothing";
 }
 
 TEST_F(NastaveniOnline, ProxyDetectionFillsTheBoxesAndStoresNothing) {

@@ -8,7 +8,7 @@
 #include "core/media/TNSloupce.h"
 #include "ui/dialog/nastaveni/StrankyEmail.h"
 #include "ui/dialog/nastaveni/StrankySloupce.h"
-#include "ui/main/THlavickaSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
 
 using namespace stranky;
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/dialog/pujcky/StrankyPujcek.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace {
 

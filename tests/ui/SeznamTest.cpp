@@ -17,9 +17,9 @@
 #include "UiSupport.h"
 #include "ui/TextovePrikazy.h"
 #include "core/media/THledani.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ TEST_F(OknoTest, HeaderClickSortsAndTogglesDirection) {
     Pridej(TypKniha, "Gama");
     Otevri();
     THlavickaSeznamu* h = okno->Hlavicka();
-    Databaze().Upraveno = false; // fitting the columns to the window was a change; sorting is none
+    Databaze().Upraveno = false;
     const int k = SekceNazvu(h);
     ASSERT_GE(k, 0);
     EXPECT_EQ(h->Titulek(k), QString::fromUtf8("Název/Původní+"));

@@ -7,7 +7,7 @@
 #include "UiSupport.h"
 #include "core/text/Kolace.h"
 #include "core/users/TNUzivatele.h"
-#include "ui/main/THlavickaSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
 
 namespace fs = std::filesystem;
 

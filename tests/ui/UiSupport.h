@@ -20,7 +20,7 @@
 #include "support/TestSupport.h"
 #include "ui/Data.h"
 #include "ui/Text.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 
 class OknoTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "app/Konstanty.h"
 #include "core/setup/TNSetup.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"

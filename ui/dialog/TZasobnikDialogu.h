@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 class TfrmUnidlg;
@@ -16,6 +17,9 @@ class TZasobnikDialogu {
     int Hloubka = 0;
     // The main window: the owner of the first dialog.
     QWidget* HlavniOkno = nullptr;
+    // Stores the main window's own values (size, place, preview) into the settings, for a page
+    // that writes the settings file at once.
+    std::function<void()> UlozHodnotyOkna;
 
     // Opens a dialog on the page and returns when it is gone; true when it closed by saving.
     bool UniDialog(std::string_view stranka, int32_t index, int32_t argument);

@@ -258,10 +258,15 @@ bool TfrmUnidlg::AktivujDialog() {
     if (menu_->isVisibleTo(this)) vyska += menu_->sizeHint().height();
     resize(klient.width(), vyska);
 
-    if (QWidget* p = parentWidget()) {
-        const QRect g = p->window()->frameGeometry();
-        move(g.left() + g.width() / 2 - width() / 2, g.top() + g.height() / 2 - height() / 2);
-    }
+    // Centred over the window below; at start the main window has no size or place yet, so the
+    // login page takes the middle of the screen where that window will appear.
+    QRect g;
+    if (QWidget* p = parentWidget(); p && p->window()->isVisible())
+        g = p->window()->frameGeometry();
+    else if (QScreen* obrazovka =
+                 parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        g = obrazovka->availableGeometry();
+    if (g.isValid()) move(g.left() + g.width() / 2 - width() / 2, g.top() + g.height() / 2 - height() / 2);
     NastavTextovePopupMenu(this);
     return true;
 }

@@ -36,14 +36,14 @@
 #include "online/TOnline.h"
 #include "online/TZvuk.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace {
 
@@ -139,6 +139,7 @@ TfrmMain::TfrmMain(bool spustit) {
     TNCommon::Globalni().NactiKolaciPriStartu();
     // Constructor step 1: no dialog open, no on-line thread, the password timer off.
     TZasobnikDialogu::Globalni().HlavniOkno = this;
+    TZasobnikDialogu::Globalni().UlozHodnotyOkna = [this] { UlozHodnotyNastaveni(); };
     predchoziOkno_ = seam::NastavHlavniOkno(this);
     // Step 4 ahead of the controls that show the version.
     G().NastavVerzi("Katalix", 1, "", 7);
@@ -275,7 +276,10 @@ TfrmMain::~TfrmMain() {
         PrerusitSit() = false;
     }
     seam::NastavHlavniOkno(predchoziOkno_);
-    if (TZasobnikDialogu::Globalni().HlavniOkno == this) TZasobnikDialogu::Globalni().HlavniOkno = nullptr;
+    if (TZasobnikDialogu::Globalni().HlavniOkno == this) {
+        TZasobnikDialogu::Globalni().HlavniOkno = nullptr;
+        TZasobnikDialogu::Globalni().UlozHodnotyOkna = nullptr;
+    }
 }
 
 QWidget* TfrmMain::VytvorInformacniPruh() {

@@ -88,6 +88,7 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     void ObnovitZaznam();
     void PujcitVratit();
     void NastavZobrazeni(int mode);
+    void UpravitSloupce();
     void Konec();
     bool UniDialog(std::string_view stranka, int32_t index, int32_t argument);
 
@@ -135,6 +136,7 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     void NastavTitulekSeznamu();
     void UlozPoziciZalozky();
     void ZarovnejHodnoceni();
+    void RozmistiNahled();
     void OmezVyskuNahledu();
     void ZapisStav();
     void PoStiskuMysi(Qt::MouseButton b, QPoint pos, bool radek);
@@ -218,6 +220,7 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     bool zalozkaTag_ = false;
     bool nahledSkryt_ = false;
     int vyskaNahledu_ = 145;
+    int jednaRadkaNazvu_ = 0;
     bool vRozlozeni_ = false;
     bool zobrazeno_ = false;
 };

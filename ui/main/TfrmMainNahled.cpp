@@ -13,13 +13,13 @@
 #include "core/seam/Seam.h"
 #include "core/setup/TNSetup.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 
 namespace {
@@ -156,17 +156,31 @@ QWidget* TfrmMain::VytvorNahled() {
     labelNahledSnimko_->setFont(vzhled::Arial(11, true));
     labelNahledSnimko_->setText(U("Hledat na filmovém portálu Snimko"));
     labelNahledSnimko_->adjustSize();
+    // What lies below the title moves down when a long title wraps.
+    jednaRadkaNazvu_ = labelNahledNazev_->sizeHint().height();
+    for (QObject* o : p2Detail0->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != labelNahledSnimko_ && w->y() >= 44)
+            w->setProperty("y0", w->y());
     auto rozloz = [this] {
         const int w = std::max(300, scrollNahled->viewport()->width());
         if (p2Detail0->width() != w) p2Detail0->resize(w, p2Detail0->height());
         labelNahledSnimko_->move(4, p2Detail0->height() - labelNahledSnimko_->height() - 8);
-        labelNahledPopis_->resize(p2Detail0->width() - labelNahledPopis_->x() - 8,
-                                  labelNahledSnimko_->y() - labelNahledPopis_->y() - 8);
-        ZarovnejHodnoceni();
+        RozmistiNahled();
     };
     scroll->PriZmene = rozloz;
     obsah->PriZmene = [this] { ZarovnejHodnoceni(); };
     return p2Detail;
+}
+
+void TfrmMain::RozmistiNahled() {
+    labelNahledNazev_->NastavSirku(std::max(100, p2Detail0->width() - labelNahledNazev_->x() - 8));
+    const int posun = std::max(0, labelNahledNazev_->height() - jednaRadkaNazvu_);
+    for (QObject* o : p2Detail0->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->property("y0").isValid())
+            w->move(w->x(), w->property("y0").toInt() + posun);
+    labelNahledPopis_->resize(p2Detail0->width() - labelNahledPopis_->x() - 8,
+                              std::max(0, labelNahledSnimko_->y() - labelNahledPopis_->y() - 8));
+    ZarovnejHodnoceni();
 }
 
 void TfrmMain::ZarovnejHodnoceni() {
@@ -269,11 +283,12 @@ void TfrmMain::AktualizujNahled() {
         labelNahledSnimko_->setToolTip(QString());
         btnPujcitVratit_->setText(U("Půjčit / Vrátit"));
     }
-    for (QLabel* l : {labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_, labelNahledZemePuvodu_,
-                      labelNahledWww_})
+    // Sized to each text: a label first shown empty (while a catalogue loads) would cut it.
+    for (QLabel* l : {labelNahledTyp_, labelNahledPuvodniNazev_, labelNahledRok_, labelNahledJazyk_,
+                      labelNahledZemePuvodu_, labelNahledWww_})
         l->adjustSize();
     for (const char* jmeno : {"mnuDBPujcitVratit", "pmnuDBPujcitVratit"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setText(btnPujcitVratit_->text());
-    ZarovnejHodnoceni();
+    RozmistiNahled();
     scrollNahled->verticalScrollBar()->setValue(0);
 }

@@ -24,9 +24,9 @@
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 #include "online/TZvuk.h"
 
@@ -180,10 +180,7 @@ void TfrmMain::VytvorMenu() {
         const std::string jmeno = "mnuZobrazeni" + std::to_string(i);
         on(zaskrtavaci(Akce(zobrazit, jmeno.c_str(), rezimy[i])), [this, i] { NastavZobrazeni(i); });
     }
-    on(Akce(zobrazit, "mnuSloupce", "Sloupce..."), [this] {
-        UniDialog("Sloupce", 0, 0);
-        ObnovSeznam();
-    });
+    on(Akce(zobrazit, "mnuSloupce", "Sloupce..."), [this] { UpravitSloupce(); });
     zobrazit->addSeparator();
     on(Akce(zobrazit, "mnuDalsiZalozka", "Další záložku", QKeySequence(Qt::CTRL | Qt::Key_Tab)),
        [this] { DalsiZalozka(1); });
@@ -303,6 +300,8 @@ void TfrmMain::VytvorMenu() {
     QMenu* nast = sub(nullptr, "mnuNastaveni", "Nastavení");
     on(Akce(nast, "mnuLogin", "Odhlásit / Přihlásit uživatele...", QKeySequence(Qt::Key_F9)), [this] {
         // Another account's data replaces this one's: unsaved changes go only when the user says so.
+        // Uploads wait meanwhile: their marks would be set after the save, in data then replaced.
+        const TNGlobal::DrzNahravani drz(G());
         if (!G().UlozVse(Hodnoty()) &&
             !seam::Otazka(Cp("Databázi nebo kontakty se nepodařilo uložit.\nPřejete si přesto přihlásit "
                              "uživatele? Neuložené změny budou ztraceny."),
@@ -370,10 +369,7 @@ void TfrmMain::VytvorMenu() {
     }
     popupSloupce = new QMenu(this);
     popupSloupce->setObjectName(QStringLiteral("popupSloupce"));
-    on(Akce(popupSloupce, "pmnuNastaveniSloupcu", "Nastavení sloupců..."), [this] {
-        UniDialog("Sloupce", 0, 0);
-        ObnovSeznam();
-    });
+    on(Akce(popupSloupce, "pmnuNastaveniSloupcu", "Nastavení sloupců..."), [this] { UpravitSloupce(); });
     on(Akce(popupSloupce, "pmnuVychoziSloupce", "Obnovit výchozí nastavení sloupců"), [this] {
         Databaze().VychoziSloupce(std::clamp(Nastaveni().Cislo("TypZobrazeniSloupcu"), 0, 3));
         Databaze().OznacZmenu(true, true);
@@ -407,6 +403,13 @@ void TfrmMain::AktualizujPrikazy() {
         if (auto* a = findChild<QAction*>(QString::fromLatin1(jmeno))) a->setEnabled(smazane);
     btnUpravitZaznam_->setEnabled(platny);
     btnPujcitVratit_->setEnabled(platny);
+}
+
+void TfrmMain::UpravitSloupce() {
+    UniDialog("Sloupce", 0, 0);
+    ObnovSeznam();
+    // Columns switched on are fitted to the window at once; what cannot fit scrolls sideways.
+    header2SeznamResize();
 }
 
 void TfrmMain::NastavZobrazeni(int mode) {

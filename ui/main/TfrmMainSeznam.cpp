@@ -22,9 +22,9 @@
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
-#include "ui/main/KresleniSeznamu.h"
-#include "ui/main/THlavickaSeznamu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/TSeznam.h"
 #include "ui/main/TfrmMain.h"
 #include "online/TZvuk.h"
 
@@ -214,9 +214,9 @@ void TfrmMain::header2SeznamResize() {
         if (i != vybrany && s[i].Viditelny) ostatni += s[i].Sirka;
     if (vybrany < 0 || header2Seznam_->width() - 17 - ostatni < 20) return;
     vRozlozeni_ = true;
-    const int stara = s[vybrany].Sirka;
+    // The fitted width follows from the window and is fitted again at every load: no change of the
+    // catalogue, which is written only when its data or a column the user resized changed.
     s.PrizpusobSirku(header2Seznam_->width());
-    if (s[vybrany].Sirka != stara) Databaze().Upraveno = true;
     s.NaplnHlavicku(*header2Seznam_);
     list2Seznam_->NastavSirkuObsahu(header2Seznam_->CelkovaSirka());
     SrovnejHlavicku(*header2Seznam_, *list2Seznam_);

@@ -5,7 +5,7 @@
 #include "online/TNUpdate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TNUpdate u(fuzz::Slozka());
+    TNUpdate u(fuzz::Slozka(), 107);
     fuzz::Zapis("update.dat", data, size);
     (void)u.NactiStav();
     return 0;

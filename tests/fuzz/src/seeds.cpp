@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     u.PridejUzivatele("jana", ZUtf8("Jana Nováková"), "tajne", "kočka", true, false);
     u.UlozSoubor(d + "uzivatele/writer-dva.dat");
 
-    TNUpdate a("/tmp/");
+    TNUpdate a("/tmp/", 107);
     a.NovaVerze = 108;
     a.Zahajeno = true;
     a.ZakladniAdresa = "http://127.0.0.1:8107/katalix/update/";

@@ -90,6 +90,5 @@ QWidget* TStrankaNarozeniny::Fokus() {
 void TStrankaNarozeniny::Zobraz() {
     const TNKontakty& k = *G().Data().kontakty;
     label10CeleJmeno_->setText(k.PlatnyIndex(dlg_.Index) ? Q(k[dlg_.Index].CeleJmeno) : QString());
-    label10Dnes_->setText(U("Dnes je ") +
-                          QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    label10Dnes_->setText(U("Dnes je ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }

@@ -32,9 +32,9 @@ TNKontakty& Kontakty() {
 
 constexpr int kMaxPoznamka = 32000;
 
-// The system's short date with the whole year: a two-digit year would be read in the wrong century.
+// The Czech short date with the whole year: a two-digit year would be read in the wrong century.
 QString FormatData() {
-    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
     if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return f;
 }

@@ -18,7 +18,7 @@
 #include "ui/Vzhled.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/dialog/kontakty/StrankyKontaktu.h"
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/TSeznam.h"
 
 namespace {
 

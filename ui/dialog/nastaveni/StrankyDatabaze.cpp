@@ -9,7 +9,7 @@
 #include "core/media/TNMediaList.h"
 #include "core/setup/Heslo.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 
@@ -127,11 +127,17 @@ void TStrankaVlastnostiDatabaze::btn9NastavitHesloClick() {
 
 bool TStrankaVlastnostiDatabaze::Uloz() {
     TNMediaList& m = Databaze();
-    m.Nazev.Nastav(W(edit9Nazev_->text()));
-    m.Jmeno.Nastav(W(edit9Jmeno_->text()));
-    m.ChranitHeslem = check9ChranitHeslem_->isChecked();
+    const TNString nazev(W(edit9Nazev_->text())), jmeno(W(edit9Jmeno_->text())),
+        poznamka(W(memo9Poznamka_->toPlainText()));
+    const bool chranit = check9ChranitHeslem_->isChecked();
     UlozZapnuto("PamatovatHesloDB", check9PamatovatHeslo_->isChecked());
-    m.Poznamka.Nastav(W(memo9Poznamka_->toPlainText()));
+    // Saving the page unchanged is no change of the catalogue.
+    if (nazev == m.Nazev && jmeno == m.Jmeno && poznamka == m.Poznamka && chranit == m.ChranitHeslem)
+        return true;
+    m.Nazev = nazev;
+    m.Jmeno = jmeno;
+    m.Poznamka = poznamka;
+    m.ChranitHeslem = chranit;
     m.OznacZmenu(false, true);
     return true;
 }

@@ -11,7 +11,7 @@
 #include "online/Pozadavky.h"
 #include "online/TNEmail.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 

@@ -1,14 +1,16 @@
 #include "ui/dialog/nastaveni/StrankyProxy.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/TNGlobal.h"
 #include "online/Proxy.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 
@@ -54,12 +56,37 @@ TStrankaProxy::TStrankaProxy(TfrmUnidlg& dlg) : TStranka(dlg) {
     btnNastaveniProxy_ = Tlacitko("btnNastaveniProxy", "Ověřit správnost nastavení připojení", this);
     btnNastaveniProxy_->setFont(tucne);
     v->addWidget(btnNastaveniProxy_);
+    auto* prubeh = new QHBoxLayout;
+    progressTestProxy_ = new QProgressBar(this);
+    progressTestProxy_->setObjectName(QStringLiteral("progressTestProxy"));
+    progressTestProxy_->setRange(0, 0); // busy, no amount
+    progressTestProxy_->setTextVisible(false);
+    progressTestProxy_->setMaximumHeight(16);
+    btnZrusitTestProxy_ = Tlacitko("btnZrusitTestProxy", "Zrušit ověření", this);
+    prubeh->addWidget(progressTestProxy_, 1);
+    prubeh->addWidget(btnZrusitTestProxy_);
+    v->addLayout(prubeh);
+    progressTestProxy_->hide();
+    btnZrusitTestProxy_->hide();
+    casovacTestu_ = new QTimer(this);
+    casovacTestu_->setInterval(50);
+    connect(casovacTestu_, &QTimer::timeout, this, [this] {
+        if (test_ && test_->hotovo.load()) DokonciTest(true);
+    });
+    connect(btnZrusitTestProxy_, &QPushButton::clicked, this, [this] { btnZrusitTestProxyClick(); });
 
     // toggled also follows the space bar.
     connect(checkPouzivatProxy_, &QCheckBox::toggled, this, [this] { checkPouzivatProxyClick(); });
     connect(checkPouzivatOvereniProxy_, &QCheckBox::toggled, this, [this] { checkPouzivatProxyClick(); });
     connect(btnAutoProxy_, &QPushButton::clicked, this, [this] { btnAutoProxyClick(); });
     connect(btnNastaveniProxy_, &QPushButton::clicked, this, [this] { btnNastaveniProxyClick(); });
+}
+
+TStrankaProxy::~TStrankaProxy() {
+    if (test_) {
+        test_->zrusit = true;
+        test_->vlakno.join();
+    }
 }
 
 void TStrankaProxy::Nacti() {
@@ -121,15 +148,38 @@ void TStrankaProxy::btnAutoProxyClick() {
     }
 }
 
-// The page's values as typed, not the stored ones; nothing is stored.
+// The page's values as typed, not the stored ones; nothing is stored. The test starts at once on
+// its own thread; a proxy that never answers keeps only this page waiting, until its time limit or
+// the user's cancel.
 void TStrankaProxy::btnNastaveniProxyClick() {
-    bool ok;
-    {
-        seam::BusyCursor busy;
-        ok = OtestujProxy(checkPouzivatProxy_->isChecked(), W(editProxyHost_->text()),
-                          W(editProxyPass_->text()), W(editProxyUser_->text()),
-                          checkPouzivatOvereniProxy_->isChecked(), W(editProxyPort_->text()));
-    }
+    if (test_) return;
+    test_ = std::make_unique<Test>();
+    Test* t = test_.get();
+    t->vlakno =
+        std::thread([t, pouzivat = checkPouzivatProxy_->isChecked(), host = W(editProxyHost_->text()),
+                     heslo = W(editProxyPass_->text()), uzivatel = W(editProxyUser_->text()),
+                     overovat = checkPouzivatOvereniProxy_->isChecked(), port = W(editProxyPort_->text())] {
+            t->ok = OtestujProxy(pouzivat, host, heslo, uzivatel, overovat, port, &t->zrusit);
+            t->hotovo = true;
+        });
+    PovolStranku(false);
+    casovacTestu_->start();
+}
+
+void TStrankaProxy::btnZrusitTestProxyClick() {
+    if (!test_) return;
+    test_->zrusit = true;
+    DokonciTest(false);
+}
+
+void TStrankaProxy::DokonciTest(bool zobrazit) {
+    casovacTestu_->stop();
+    test_->vlakno.join(); // at most one poll interval once cancelled
+    const bool ok = test_->ok && !test_->zrusit.load();
+    test_.reset();
+    PovolStranku(true);
+    btnNastaveniProxy_->setFocus(Qt::OtherFocusReason);
+    if (!zobrazit) return;
     if (ok)
         Zprava("Spojení proběhlo úspěšně.\nUložte nastavení proxy serveru a pokračujte v práci.",
                "Úspěšné spojení", seam::Ikona::Zadna);
@@ -138,6 +188,28 @@ void TStrankaProxy::btnNastaveniProxyClick() {
                "internetu, "
                "případně změňte nastavení proxy serveru.",
                "Chyba", seam::Ikona::Zadna);
+}
+
+// While the test runs the page's controls wait, so that nothing is typed that the result would
+// not be about; only the cancel button works.
+void TStrankaProxy::PovolStranku(bool povolit) {
+    for (QWidget* w : std::initializer_list<QWidget*>{checkPouzivatProxy_, btnAutoProxy_, btnNastaveniProxy_})
+        w->setEnabled(povolit);
+    if (povolit) {
+        checkPouzivatProxyClick();
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 labelHost_, editProxyHost_, labelPort_, editProxyPort_, checkPouzivatOvereniProxy_,
+                 labelUser_, editProxyUser_, labelPass_, editProxyPass_})
+            w->setEnabled(false);
+    }
+    progressTestProxy_->setVisible(!povolit);
+    btnZrusitTestProxy_->setVisible(!povolit);
+    if (povolit)
+        unsetCursor();
+    else
+        setCursor(Qt::BusyCursor);
+    if (!povolit) btnZrusitTestProxy_->setFocus(Qt::OtherFocusReason);
 }
 
 void TStrankaProxy::UlozNastaveniProxy() {
@@ -151,9 +223,15 @@ void TStrankaProxy::UlozNastaveniProxy() {
 
 // The new values reach the disk at once, with the main window's own settings.
 bool TStrankaProxy::Uloz() {
+    if (test_) btnZrusitTestProxyClick();
     UlozNastaveniProxy();
-    if (auto* hlavni = dynamic_cast<TfrmMain*>(TZasobnikDialogu::Globalni().HlavniOkno))
-        hlavni->UlozHodnotyNastaveni();
+    if (auto& ulozOkno = TZasobnikDialogu::Globalni().UlozHodnotyOkna) ulozOkno();
     Nastaveni().UlozSoubor(G().SouborNastaveni());
+    return true;
+}
+
+// Closing the dialog ends a running test: its answer would have no page to go to.
+bool TStrankaProxy::MuzeZavrit() {
+    if (test_) btnZrusitTestProxyClick();
     return true;
 }

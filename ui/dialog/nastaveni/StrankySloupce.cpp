@@ -11,7 +11,7 @@
 #include "core/media/TNMediaList.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 namespace fs = std::filesystem;

@@ -39,9 +39,9 @@ TNMediaPujcka& Aktivni() {
 // What the loans section's 16-bit amount fields hold.
 constexpr int32_t kMaxCastka = 65535;
 
-// The system's short date with the whole year: a two-digit year would be read in the wrong century.
+// The Czech short date with the whole year: a two-digit year would be read in the wrong century.
 QString FormatData() {
-    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
     if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return f;
 }

@@ -14,10 +14,10 @@
 #include "core/media/TNMediaList.h"
 #include "core/setup/Heslo.h"
 #include "core/users/TNUzivatele.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
-#include "ui/dialog/nastaveni/Ovladace.h"
+#include "ui/ovladace/OvladaceNastaveni.h"
 
 using namespace ovladace;
 
@@ -245,6 +245,9 @@ TStrankaNastaveniUzivatele::TStrankaNastaveniUzivatele(TfrmUnidlg& dlg) : TStran
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 6, 8, 6);
     pc29Nastaveni_ = new QTabWidget(this);
+    // Every caption whole: the page grows to its tabs rather than hiding one behind arrows.
+    pc29Nastaveni_->setUsesScrollButtons(false);
+    pc29Nastaveni_->setElideMode(Qt::ElideNone);
     pc29Nastaveni_->setObjectName(QStringLiteral("pc29Nastaveni"));
     v->addWidget(pc29Nastaveni_);
     auto zalozka = [this](const char* jmeno, const char* titulek) {

@@ -13,7 +13,7 @@
 
 #include "core/media/Ciselniky.h"
 #include "core/seam/Seam.h"
-#include "ui/dialog/zaznam/Ovladace.h"
+#include "ui/ovladace/OvladaceZaznamu.h"
 
 namespace zaznam {
 inline constexpr int32_t kMaxMedii = 100;

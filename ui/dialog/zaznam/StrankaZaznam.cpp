@@ -11,7 +11,7 @@
 #include "core/seam/Seam.h"
 #include "core/types/Castka.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
@@ -457,6 +457,11 @@ QWidget* TStrankaZaznam::VytvorVideoZvuk() {
     for (const T& t : listy) {
         g->addWidget(Popisek(w, t.popisek), 0, c);
         QListWidget* l = CheckList(w, t.list);
+        // Long names (the regions') wrap instead of ending in an ellipsis.
+        l->setUniformItemSizes(false);
+        l->setWordWrap(true);
+        l->setTextElideMode(Qt::ElideNone);
+        l->setResizeMode(QListView::Adjust);
         g->addWidget(l, 1, c);
         QPushButton* b = Tlacitko(w, t.tlacitko, t.text);
         const char* stranka = t.stranka;
@@ -477,12 +482,14 @@ QWidget* TStrankaZaznam::VytvorKnihaInfo() {
                     const char* tlacitko = nullptr) {
         QLineEdit* e = Edit(w, jmeno, 255);
         QWidget* pole = e;
+        int span = 1;
         if (tlacitko) {
             auto* b = Tlacitko(w, tlacitko, ">", "Otevřít www stránku");
             connect(b, &QPushButton::clicked, this, [this, e] { OtevriWeb(e); });
             pole = SAdresou(w, e, b);
+            span = 5; // an address gets the whole row: a third of it shows only its end
         }
-        Radek(g, r, c, w, popisek, pole);
+        Radek(g, r, c, w, popisek, pole, span);
         poleKniha_.push_back({e, clen});
     };
     auto cislo = [&](int r, int c, const char* jmeno, const char* popisek, int32_t K::*clen,
@@ -503,17 +510,13 @@ QWidget* TStrankaZaznam::VytvorKnihaInfo() {
         poleKniha_.push_back({ch, clen});
     };
     combo(0, 0, "combo15KnihaTypKnihy", "Typ knihy:", hodnoty::TypKnihy, &K::TypKnihy);
-    text(1, 0, "edit15KnihaWwwStrankyAutora", "Www autora:", &K::WwwStrankyAutora,
-         "btn15KnihaWwwStrankyAutora");
-    text(2, 0, "edit15KnihaNarodnostAutora", "Národnost autora:", &K::NarodnostAutora);
+    text(1, 0, "edit15KnihaNarodnostAutora", "Národnost autora:", &K::NarodnostAutora);
     date15KnihaDatumNarozeniAutora = Datum(w, "date15KnihaDatumNarozeniAutora");
-    Radek(g, 3, 0, w, "Narození autora:", date15KnihaDatumNarozeniAutora);
-    text(4, 0, "edit15KnihaMistoNarozeniAutora", "Místo narození:", &K::MistoNarozeniAutora);
-    text(5, 0, "edit15KnihaPrekladatel", "Překladatel:", &K::Prekladatel);
-    text(6, 0, "edit15KnihaIlustrator", "Ilustrátor:", &K::Ilustrator);
-    text(7, 0, "edit15KnihaNakladatelstvi", "Nakladatelství:", &K::Nakladatelstvi);
-    text(8, 0, "edit15KnihaWwwStrankyNakladatelstvi", "Www nakladatelství:", &K::WwwStrankyNakladatelstvi,
-         "btn15KnihaWwwStrankyNakladatelstvi");
+    Radek(g, 2, 0, w, "Narození autora:", date15KnihaDatumNarozeniAutora);
+    text(3, 0, "edit15KnihaMistoNarozeniAutora", "Místo narození:", &K::MistoNarozeniAutora);
+    text(4, 0, "edit15KnihaPrekladatel", "Překladatel:", &K::Prekladatel);
+    text(5, 0, "edit15KnihaIlustrator", "Ilustrátor:", &K::Ilustrator);
+    text(6, 0, "edit15KnihaNakladatelstvi", "Nakladatelství:", &K::Nakladatelstvi);
     text(0, 2, "edit15KnihaISBN", "ISBN:", &K::ISBN);
     cislo(1, 2, "edit15KnihaCisloVydani", "Číslo vydání:", &K::CisloVydani, "Číslo vydání");
     date15KnihaDatumVydaniOriginalu = Datum(w, "date15KnihaDatumVydaniOriginalu");
@@ -530,7 +533,14 @@ QWidget* TStrankaZaznam::VytvorKnihaInfo() {
     check(3, 4, "check15KnihaPapirovaObalka", "Papírová obálka", &K::PapirovaObalka);
     check(4, 4, "check15KnihaZalozka", "Záložka", &K::Zalozka);
     check(5, 4, "check15KnihaBarevna", "Barevná", &K::Barevna);
-    g->setRowStretch(9, 1);
+    text(9, 0, "edit15KnihaWwwStrankyAutora", "Www autora:", &K::WwwStrankyAutora,
+         "btn15KnihaWwwStrankyAutora");
+    text(10, 0, "edit15KnihaWwwStrankyNakladatelstvi", "Www nakladatelství:", &K::WwwStrankyNakladatelstvi,
+         "btn15KnihaWwwStrankyNakladatelstvi");
+    g->setRowStretch(11, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
     return w;
 }
 

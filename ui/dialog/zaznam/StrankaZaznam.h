@@ -9,7 +9,7 @@
 
 #include "core/media/TNMediaItem.h"
 #include "ui/dialog/TStranka.h"
-#include "ui/dialog/zaznam/Ovladace.h"
+#include "ui/ovladace/OvladaceZaznamu.h"
 
 class QTabWidget;
 class QHeaderView;

@@ -1,4 +1,6 @@
 // The record editor's sub-list tabs: media and tracks, characters, chapters and covers.
+#include <QDir>
+#include <QStandardPaths>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,7 +19,7 @@
 #include "core/setup/TNSetup.h"
 #include "core/text/Cp1250.h"
 #include "ui/Data.h"
-#include "ui/Odkaz.h"
+#include "ui/ovladace/Odkaz.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/zaznam/EditorMedii.h"
 #include "ui/dialog/zaznam/StrankaZaznam.h"
@@ -51,6 +53,8 @@ QHeaderView* Hlavicka(QWidget* rodic, const char* jmeno,
     h->setSectionResizeMode(QHeaderView::Fixed);
     h->setSectionsClickable(false);
     h->setStretchLastSection(true);
+    // One row of captions: the list below takes the rest of the tab.
+    h->setFixedHeight(h->fontMetrics().height() + 8);
     return h;
 }
 
@@ -379,7 +383,7 @@ QWidget* TStrankaZaznam::VytvorPostavy() {
     levy->setSpacing(0);
     levy->addWidget(hlavicka);
     levy->addWidget(list15VideoPostavy, 1);
-    g->addLayout(levy, 0, 0, 8, 1);
+    g->addLayout(levy, 0, 0, 9, 1);
     auto* herec = Edit(w, "edit15VideoHerec", 255);
     auto* postava = Edit(w, "edit15VideoPostava", 255);
     auto* typ = Combo(w, "combo15VideoTypPostavy", hodnoty::TypPostavy);
@@ -760,7 +764,13 @@ void TStrankaZaznam::btn15VlozitObalPridatClick() {
            "JPEG Image File (*.jpeg)|*.jpeg");
     d.pripona = "jpg";
     const TNString slozka = Nastaveni().Text("ObalyOpenDir");
-    if (!slozka.Prazdny()) d.slozka = DoUtf8(slozka.View());
+    if (!slozka.Prazdny())
+        d.slozka = DoUtf8(slozka.View());
+    else if (const QString obrazky = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+             !obrazky.isEmpty() && QDir(obrazky).exists())
+        d.slozka = obrazky.toStdString(); // the user's pictures before the first cover
+    else
+        d.slozka = QDir::homePath().toStdString();
     const std::optional<seam::VybranySoubor> vyber = seam::Okna().VyberSoubor(d);
     if (!vyber) return;
     std::string kam = fs::path(vyber->cesta).parent_path().string();

@@ -13,7 +13,7 @@
 #include "ui/Text.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/dialog/zaznam/EditorMedii.h"
-#include "ui/dialog/zaznam/Ovladace.h"
+#include "ui/ovladace/OvladaceZaznamu.h"
 
 using namespace zaznam;
 

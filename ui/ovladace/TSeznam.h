@@ -42,6 +42,7 @@ class TSeznam : public QAbstractScrollArea, public IVybratVse {
     // The selection-changed step.
     std::function<void()> PriZmeneVyberu;
     // After the list handled a mouse press: the button, the position and whether a row was hit.
+    // The menu key and Shift+F10 come as a right button on the current row.
     std::function<void(Qt::MouseButton, QPoint, bool radek)> PoStiskuMysi;
     std::function<void()> PriUvolneniMysi;
     std::function<void()> PriDvojkliku;
@@ -56,6 +57,7 @@ class TSeznam : public QAbstractScrollArea, public IVybratVse {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -64,6 +66,7 @@ class TSeznam : public QAbstractScrollArea, public IVybratVse {
     void AktualizujPosuvniky();
     void ZajistiViditelnost(int r);
     void Zmena();
+    void NabidkaZKlavesnice();
 
     int pocet_ = 0;
     int vyska_ = 16;

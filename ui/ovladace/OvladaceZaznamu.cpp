@@ -1,4 +1,4 @@
-#include "ui/dialog/zaznam/Ovladace.h"
+#include "ui/ovladace/OvladaceZaznamu.h"
 
 #include <QTextCursor>
 

@@ -55,6 +55,8 @@ class TKresleniSeznamu {
     static QString Datum(const TNDatumCas& d);
     static QString DatumCas(const TNDatumCas& d);
     static QString KratkeDatum(const TNDatumCas& d);
+    // A line of the loan column at the column's width.
+    QString RadekPujcky(const QString& predpona, const TNDatumCas& d, int sirka) const;
 
   private:
     void Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo, const QString& t,

@@ -1,4 +1,4 @@
-#include "ui/main/THlavickaSeznamu.h"
+#include "ui/ovladace/THlavickaSeznamu.h"
 
 #include <QAbstractTableModel>
 #include <QResizeEvent>

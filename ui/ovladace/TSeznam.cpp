@@ -1,5 +1,6 @@
-#include "ui/main/TSeznam.h"
+#include "ui/ovladace/TSeznam.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -189,9 +190,28 @@ void TSeznam::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && PriDvojkliku) PriDvojkliku();
 }
 
+void TSeznam::NabidkaZKlavesnice() {
+    if (!PoStiskuMysi) return;
+    const bool radek = aktualni_ >= 0 && aktualni_ < pocet_;
+    if (radek) ZajistiViditelnost(aktualni_);
+    const int y = radek ? (aktualni_ - horni_) * vyska_ + vyska_ / 2 : 0;
+    PoStiskuMysi(Qt::RightButton, QPoint(qMin(30, viewport()->width() / 2), y), radek);
+}
+
+void TSeznam::contextMenuEvent(QContextMenuEvent* e) {
+    // A right click was handled at the press; the menu key arrives here.
+    if (e->reason() != QContextMenuEvent::Keyboard) return;
+    e->accept();
+    NabidkaZKlavesnice();
+}
+
 void TSeznam::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
     if (PriKlavese && PriKlavese(k, e->modifiers())) return;
+    if (k == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+        NabidkaZKlavesnice();
+        return;
+    }
     int novy = aktualni_;
     const int strana = RadkuNaStranku();
     switch (k) {

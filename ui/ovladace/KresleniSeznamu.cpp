@@ -1,4 +1,4 @@
-#include "ui/main/KresleniSeznamu.h"
+#include "ui/ovladace/KresleniSeznamu.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -93,10 +93,17 @@ QString TKresleniSeznamu::DatumCas(const TNDatumCas& d) {
     return QString::fromLatin1(buf);
 }
 
+QString TKresleniSeznamu::RadekPujcky(const QString& predpona, const TNDatumCas& d, int sirka) const {
+    // The date is never cut: in a narrow column it goes without its "Od:" or "Do:".
+    const QString datum = KratkeDatum(d);
+    const QString cely = predpona + datum;
+    return QFontMetrics(pismo_).horizontalAdvance(cely) <= sirka - 11 ? cely : datum;
+}
+
 QString TKresleniSeznamu::KratkeDatum(const TNDatumCas& d) {
     const QDate q(d.Rok, d.Mesic, d.Den);
     if (!q.isValid()) return Datum(d);
-    return QLocale::system().toString(q, QLocale::ShortFormat);
+    return QLocale().toString(q, QLocale::ShortFormat);
 }
 
 void TKresleniSeznamu::Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo,
@@ -234,10 +241,10 @@ void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybra
                     radek1(QStringLiteral("ANO"));
                 else {
                     const TNMediaPujcka& pu = db_.Pujcky[ip];
-                    radek1(QStringLiteral("Od: ") + KratkeDatum(pu.PujcenoDne));
+                    radek1(RadekPujcky(QStringLiteral("Od: "), pu.PujcenoDne, w));
                     if (s.Radku >= 2)
                         Text(p, x, y2, w, h, false, vlevo,
-                             QStringLiteral("Do: ") + KratkeDatum(pu.MaVratitDne), bg, fg);
+                             RadekPujcky(QStringLiteral("Do: "), pu.MaVratitDne, w), bg, fg);
                 }
             }
         } else if (k == "slPujcovne")
