@@ -161,6 +161,7 @@ Beh SpustBeh(const Volby& v, const char* self, uint64_t seminko, int beh, int64_
     std::string buf;
     bool prvni = true;
     bool zaseknuto = false;
+    bool konec = false; // the program's run has ended; the process is on its way out
     for (;;) {
         pollfd p{roura[0], POLLIN, 0};
         // The start (sanitizers, the first catalogue) may take a while; then every event counts.
@@ -179,12 +180,14 @@ Beh SpustBeh(const Volby& v, const char* self, uint64_t seminko, int beh, int64_
             std::string radek = buf.substr(0, k);
             buf.erase(0, k + 1);
             if (radek.rfind("E ", 0) == 0) prvni = false;
-            if (radek.rfind("KONEC ", 0) == 0)
+            if (radek.rfind("KONEC ", 0) == 0) {
                 b.dalsi = std::stoll(radek.substr(6));
-            else if (radek.rfind("NALEZ ", 0) == 0)
+                konec = true;
+            } else if (radek.rfind("NALEZ ", 0) == 0)
                 b.nalez = radek.substr(6);
             b.radky.push_back(std::move(radek));
         }
+        if (konec) break;
     }
     close(roura[0]);
     int st = 0;
@@ -196,7 +199,19 @@ Beh SpustBeh(const Volby& v, const char* self, uint64_t seminko, int beh, int64_
             "hang: no event processed for " + std::to_string(prvni ? 180 : v.zaseknuti) + " s\n" + zasobnik;
         return b;
     }
-    waitpid(pid, &st, 0);
+    // The process's own end (the leak check at exit) is no event: minutes are allowed, and the end
+    // is waited for rather than the output's end (a sound daemon the program started may hold it).
+    bool skoncil = false;
+    for (int i = 0; i < 3000 && !skoncil; ++i) {
+        skoncil = waitpid(pid, &st, WNOHANG) == pid;
+        if (!skoncil) usleep(100 * 1000);
+    }
+    if (!skoncil) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &st, 0);
+        b.nalez = "the process did not end within 300 s of the program's end";
+        return b;
+    }
     const std::string log = Cti(stderrSoubor);
     if (Sanitizer(log))
         b.nalez = "sanitizer report:\n" + log;
