@@ -74,6 +74,14 @@ package: build-release
 	cd $(RELBUILD) && cpack -G DEB
 	cp $(RELBUILD)/katalix_*.deb .
 
+# Optional: installs the package into a fresh Debian 12 tree and takes it out again; the tree is
+# made once with debootstrap and kept in INSTALL_CACHE (git-ignored, kept by `make clean`).
+INSTALL_CACHE ?= .cache/test-install
+.PHONY: test-install
+test-install: package
+	@bash scripts/install-deps install
+	tests/package/test-install "$$(ls -t katalix_*.deb | head -1)" $(INSTALL_CACHE)
+
 # Every libFuzzer target (clang, ASan/UBSan) for FUZZ_SECONDS each; see docs/fuzzing.md.
 fuzz: deps
 	@bash scripts/install-deps fuzz

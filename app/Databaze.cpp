@@ -70,10 +70,14 @@ std::string TNGlobal::SlozkaObalu() const {
     TNMediaList& m = *Data().media;
     m.DatovaSlozkaPrenosna = RezimFlashDisku() ? Data().common->NastavDatovouSlozku() : std::string();
     if (!m.Soubor.empty()) return m.VratSlozkuObalu();
-    // A catalogue without a file name keeps its covers beside the default catalogue of the user.
-    const std::string zaklad =
-        m.DatovaSlozkaPrenosna.empty() ? Data().common->NastavDatovouSlozku() : m.DatovaSlozkaPrenosna;
-    const std::string slozka = zaklad + "obaly_" + std::string(PrefixAplikace) + ".katalix.dtb/";
+    return SlozkaObaluBezSouboru();
+}
+
+std::string TNGlobal::SlozkaObaluBezSouboru() const {
+    // A catalogue without a file name keeps its covers beside the default catalogue of the user
+    // (the user's data folder, also in flash-disk mode).
+    const std::string slozka =
+        Data().common->NastavDatovouSlozku() + "obaly_" + std::string(PrefixAplikace) + ".katalix.dtb/";
     std::error_code ec;
     fs::create_directories(slozka, ec);
     return slozka;
@@ -232,6 +236,8 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
     }
     // Covers folders are made only for a catalogue that has covers.
     const std::string staraSlozkaObalu = MaObaly(m) ? SlozkaObalu() : std::string();
+    const std::string slozkaOpustenych = m.OpusteneObrazky.empty() ? std::string() : SlozkaObalu();
+    const bool bezSouboru = m.Soubor.empty();
     const std::string staryNazev =
         m.Soubor.empty() ? std::string(PrefixAplikace) + ".katalix.dtb" : Jmeno(m.Soubor);
     bool ok;
@@ -254,6 +260,12 @@ bool TNGlobal::UlozDatabazi(const std::string& jmeno, bool zobrazitChyby, bool p
         NastavCestu("SouborMediaList", cil);
         // Under a new name the covers go along into the new file's covers folder.
         if (MaObaly(m)) KopirujObaly(c, m, staraSlozkaObalu, SlozkaObalu(), false);
+        // Pictures of records removed for good go once no saved file names them; a file saved
+        // under another name leaves the old file's folder alone.
+        if (!slozkaOpustenych.empty() && (bezSouboru || slozkaOpustenych == SlozkaObalu()))
+            m.SmazOpusteneObrazky(slozkaOpustenych);
+        else
+            m.OpusteneObrazky.clear();
     } else {
         // Every copy in one folder shares one covers folder named after the current catalogue.
         KopirujObaly(c, m, staraSlozkaObalu, Slozka(cil) + "obaly_" + staryNazev + "/", false);

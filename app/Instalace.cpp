@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/TNGlobal.h"
 #include "core/text/Cp1250.h"
 
 namespace fs = std::filesystem;
@@ -25,12 +24,4 @@ std::string TextAktualizaceSpravcemBalicku() {
 
 std::string NapovedaAktualizaceSpravcemBalicku() {
     return ZUtf8("Program aktualizuje správce balíčků systému (například příkazem apt upgrade).");
-}
-
-int32_t OznamAktualizaciSpravcemBalicku(TNGlobal& g) {
-    const int32_t i =
-        g.PridejInformaci(TextAktualizaceSpravcemBalicku(), NapovedaAktualizaceSpravcemBalicku(), true, 0,
-                          DruhAktualizaceSpravcemBalicku);
-    g.ZobrazInformaci(i);
-    return i;
 }

@@ -195,6 +195,12 @@ bool TNGlobal::UlozVse(const HodnotyOkna& okno) {
 }
 
 bool TNGlobal::NactiVse() {
+    // Birthdays name the previous account's contacts and news its settings: they go, and the
+    // on-line thread checks the birthdays of the account now logged in.
+    for (int32_t i = Informace.Pocet() - 1; i >= 0; --i)
+        if (Informace[i].Druh == 1 || Informace[i].Druh == 4) Informace.Odeber(i);
+    ZobrazenaInformace = -1;
+    if (Prihlaseno) PozadovatNarozeniny = true;
     ZjistiFlashDisk();
     Data().setup->Reset();
     NactiDataUzivatele();

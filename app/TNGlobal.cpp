@@ -33,6 +33,7 @@ TNGlobal::TNGlobal(Objekty o) : o_(o) {
     InstalujUzivatele(*o_.common, *o_.uzivatele);
     o_.kontakty->Nastaveni = o_.setup;
     o_.kontakty->PrenosnaCesta = [this](const std::string& cesta) { return PrenosnaCesta(cesta); };
+    o_.media->SlozkaObaluBezSouboru = [this] { return SlozkaObaluBezSouboru(); };
 }
 
 TNGlobal& TNGlobal::Globalni() {
@@ -242,10 +243,15 @@ bool TNGlobal::VyberSouborProOtevreni(std::string_view titulek, std::string_view
 
 // ---- registry ----
 
-std::string TNGlobal::KlicRegistru() const {
+std::string TNGlobal::KlicRegistruUzivatele(std::string_view jmeno) {
     std::string k = "Software\\" + std::string(NazevVyrobce) + "\\" + std::string(NazevAVerze);
-    if (o_.uzivatele->PlatnyIndex(o_.uzivatele->Aktualni)) k += " [" + o_.uzivatele->JmenoAktualniho() + "]";
+    if (!jmeno.empty()) k += " [" + std::string(jmeno) + "]";
     return k;
+}
+
+std::string TNGlobal::KlicRegistru() const {
+    return KlicRegistruUzivatele(
+        o_.uzivatele->PlatnyIndex(o_.uzivatele->Aktualni) ? o_.uzivatele->JmenoAktualniho() : std::string());
 }
 
 void TNGlobal::NactiRegistr() {
@@ -385,4 +391,13 @@ void TNGlobal::mnuFlashDiskClick() {
         }
         m.Soubor = CestaZNastaveni("SouborMediaList");
     }
+}
+
+// Declared beside the installation's rules; defined here so that those rules need no application.
+int32_t OznamAktualizaciSpravcemBalicku(TNGlobal& g) {
+    const int32_t i =
+        g.PridejInformaci(TextAktualizaceSpravcemBalicku(), NapovedaAktualizaceSpravcemBalicku(), true, 0,
+                          DruhAktualizaceSpravcemBalicku);
+    g.ZobrazInformaci(i);
+    return i;
 }

@@ -172,6 +172,8 @@ class TNGlobal {
 
     // ---- registry ----
     std::string KlicRegistru() const;
+    // The key of the named account ("" = no account).
+    static std::string KlicRegistruUzivatele(std::string_view jmeno);
     void NactiRegistr();
     void UlozRegistr();
 
@@ -227,6 +229,8 @@ class TNGlobal {
     void PridejUkazkoveZaznamy();
     // The covers folder of the current catalogue (native path with a trailing '/').
     std::string SlozkaObalu() const;
+    // The covers folder of a catalogue without a file name (created when missing).
+    std::string SlozkaObaluBezSouboru() const;
 
     // ---- start-up and shut-down ----
     // Steps of the main window's constructor that the application does (2, 4, 6, 11-16 and 19).

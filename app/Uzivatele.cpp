@@ -2,9 +2,12 @@
 
 #include "app/Konstanty.h"
 #include "app/TNCommon.h"
+#include "app/TNGlobal.h"
 #include "core/seam/Seam.h"
 #include "core/text/Cp1250.h"
+#include "core/io/Soubor.h"
 #include "core/users/TNUzivatele.h"
+#include "platform/Registr.h"
 
 static std::string JmenoSouboru() {
     return std::string(PrefixAplikace) + ".users.dat";
@@ -33,4 +36,19 @@ void InstalujUzivatele(TNCommon& c, TNUzivatele& u) {
 
 bool UlozUzivatele(TNCommon& c, TNUzivatele& u) {
     return u.UlozSoubor(SouborUzivatelu(c));
+}
+
+bool SmazUcet(TNCommon& c, TNUzivatele& u, int32_t index, std::string* zbytek) {
+    if (zbytek) zbytek->clear();
+    if (!u.PlatnyIndex(index)) return u.SmazUzivatele(index, {}, PrefixAplikace);
+    // The key may name a catalogue outside the folder: it goes first, and comes back when the
+    // folder cannot be moved.
+    const std::string klic = TNGlobal::KlicRegistruUzivatele(u[index].Nazev.View());
+    const std::string souborKlice = platforma::Registr::SouborKlice(klic);
+    std::string zaloha;
+    const bool mela = NactiCelySoubor(souborKlice, zaloha) == VysledekCteni::Ok;
+    if (!platforma::Registr::SmazKlic(klic)) return false;
+    if (u.SmazUzivatele(index, c.NastavDatovouSlozku(true, false), PrefixAplikace, zbytek)) return true;
+    if (mela) ZapisAtomicky(souborKlice, zaloha);
+    return false;
 }

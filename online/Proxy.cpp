@@ -10,18 +10,17 @@
 
 AdresaProxy RozdelProxy(std::string_view h) {
     AdresaProxy a;
-    if (const size_t schema = h.find("://"); schema != std::string_view::npos) {
-        h.remove_prefix(schema + 3);
-        if (const size_t lomitko = h.find('/'); lomitko != std::string_view::npos) h = h.substr(0, lomitko);
-        // The user part ends at the last "@": a password may hold "@" itself.
-        if (const size_t zavinac = h.rfind('@'); zavinac != std::string_view::npos) {
-            const std::string_view ucet = h.substr(0, zavinac);
-            h.remove_prefix(zavinac + 1);
-            const size_t d = ucet.find(':');
-            DekodujUrl(ucet.substr(0, d), a.Uzivatel);
-            if (d != std::string_view::npos) DekodujUrl(ucet.substr(d + 1), a.Heslo);
-        }
+    if (const size_t schema = h.find("://"); schema != std::string_view::npos) h.remove_prefix(schema + 3);
+    // "user:password@" comes with or without a scheme (curl takes both). It ends at the last "@":
+    // a password may hold "@" or "/" itself, and none of it may end up in the host or the port.
+    if (const size_t zavinac = h.rfind('@'); zavinac != std::string_view::npos) {
+        const std::string_view ucet = h.substr(0, zavinac);
+        h.remove_prefix(zavinac + 1);
+        const size_t d = ucet.find(':');
+        DekodujUrl(ucet.substr(0, d), a.Uzivatel);
+        if (d != std::string_view::npos) DekodujUrl(ucet.substr(d + 1), a.Heslo);
     }
+    if (const size_t lomitko = h.find('/'); lomitko != std::string_view::npos) h = h.substr(0, lomitko);
     const size_t dvojtecka = h.rfind(':');
     a.Host = std::string(h.substr(0, dvojtecka));
     if (dvojtecka != std::string_view::npos) a.Port = std::string(h.substr(dvojtecka + 1));
@@ -53,7 +52,9 @@ int32_t ZjistiProxy(bool test, bool ulozit, AdresaProxy* nalezena, TNSetup* nast
     }
     const std::string hodnota = SystemovaProxy();
     if (hodnota.empty()) return 0;
-    const AdresaProxy a = RozdelProxy(hodnota);
+    // The environment holds UTF-8; the program's texts are windows-1250.
+    const AdresaProxy r = RozdelProxy(hodnota);
+    const AdresaProxy a{ZUtf8(r.Host), ZUtf8(r.Port), ZUtf8(r.Uzivatel), ZUtf8(r.Heslo)};
     if (nalezena) *nalezena = a;
     zapis([&s, &a] {
         s.NastavText("Docasne_Proxy_Host", a.Host, TypText16);
@@ -69,10 +70,9 @@ int32_t ZjistiProxy(bool test, bool ulozit, AdresaProxy* nalezena, TNSetup* nast
                 s.NastavText("Proxy_Port", a.Port, TypText16);
                 s.NastavCislo("Proxy_Overovat", overovat, TypFlag);
                 if (overovat) {
-                    // Settings hold windows-1250; the environment is UTF-8. The password is
-                    // protected when the settings are written.
-                    s.NastavText("Proxy_User", ZUtf8(a.Uzivatel), TypText16);
-                    s.NastavText("Proxy_Pass", ZUtf8(a.Heslo), TypText16);
+                    // The password is protected when the settings are written.
+                    s.NastavText("Proxy_User", a.Uzivatel, TypText16);
+                    s.NastavText("Proxy_Pass", a.Heslo, TypText16);
                 }
             });
         vysledek = 2;

@@ -20,7 +20,6 @@
 #include "core/web/webdata.h"
 #include "online/Adresy.h"
 #include "online/TNWeb.h"
-#include "online/TOnline.h"
 
 namespace fs = std::filesystem;
 
@@ -392,6 +391,16 @@ void OznamOdmitnutouAktualizaci(TNGlobal& g) {
                   "byla odmítnuta."),
             ZUtf8("Program zůstává ve své verzi; složka programu se nezměnila."), true, 0,
             DruhOdmitnuteAktualizace);
+        if (i >= 0) g.ZobrazInformaci(i);
+    });
+}
+
+void OznamNovouVerzi(TNGlobal& g) {
+    if (g.NovaVerzeOznamena.exchange(true)) return;
+    seam::Dispecer().NaHlavnimVlakne([&g] {
+        const int32_t i = g.PridejInformaci(
+            ZUtf8("Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE."),
+            ZUtf8("Kliknutím otevřete domovskou www stránku programu"), true, 0, 0);
         if (i >= 0) g.ZobrazInformaci(i);
     });
 }

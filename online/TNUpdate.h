@@ -73,6 +73,9 @@ class TNUpdate {
 
 // The information queue's kind for "an update to a version that is not newer was refused"; a click
 // only removes it.
+// The texts of the new-version notice; queued once per run.
+void OznamNovouVerzi(TNGlobal& g);
+
 inline constexpr int32_t DruhOdmitnuteAktualizace = 8;
 
 // The update check of the update thread: true when everything is downloaded.

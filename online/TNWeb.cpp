@@ -102,8 +102,10 @@ void TNWeb::NastavProxy(bool pouzivat, std::string_view host, std::string_view h
                         std::string_view uzivatel, bool overovat, std::string_view port) {
     Proxy.Pouzivat = pouzivat;
     Proxy.Host = host;
-    Proxy.Heslo = heslo;
-    Proxy.Uzivatel = uzivatel;
+    // The one place where the proxy account leaves windows-1250: the page's test and every request
+    // send the same bytes.
+    Proxy.Heslo = DoUtf8(heslo);
+    Proxy.Uzivatel = DoUtf8(uzivatel);
     Proxy.Overovat = overovat;
     Proxy.Port = port;
 }
@@ -219,7 +221,7 @@ int32_t HttpSend(const std::string& adresa, bool presypaciHodiny, std::string& o
     // The settings belong to the main thread.
     const bool precteno = seam::Dispecer().NaHlavnimVlakne([&] {
         web.NastavProxy(s.Cislo("Proxy_Pouzivat") != 0, s.Text("Proxy_Host").Str(),
-                        DoUtf8(s.Text("Proxy_Pass").View()), DoUtf8(s.Text("Proxy_User").View()),
+                        s.Text("Proxy_Pass").Str(), s.Text("Proxy_User").Str(),
                         s.Cislo("Proxy_Overovat") != 0, s.Text("Proxy_Port").Str());
     });
     if (!precteno) {

@@ -38,6 +38,7 @@ class TNWeb {
     TNWeb(const TNWeb&) = delete;
     TNWeb& operator=(const TNWeb&) = delete;
 
+    // The user name and password in the program's windows-1250; they go to the proxy as UTF-8.
     void NastavProxy(bool pouzivat, std::string_view host, std::string_view heslo, std::string_view uzivatel,
                      bool overovat, std::string_view port);
     // 1 success, -1 no answer, -2 unexpected error. The save-file name, when given, receives the

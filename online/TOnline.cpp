@@ -44,16 +44,6 @@ Identita KdoJeOtevren(TNGlobal& g) {
 
 } // namespace
 
-void OznamNovouVerzi(TNGlobal& g) {
-    if (g.NovaVerzeOznamena.exchange(true)) return;
-    Hlavni([&g] {
-        const int32_t i = g.PridejInformaci(
-            ZUtf8("Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE."),
-            ZUtf8("Kliknutím otevřete domovskou www stránku programu"), true, 0, 0);
-        if (i >= 0) g.ZobrazInformaci(i);
-    });
-}
-
 void PrihlasitKServeru(TNGlobal& g) {
     Hlavni([] { seam::HlavniOkno().NastavAkci(ZUtf8("Přihlašuji se k serveru..."), true, 1); });
     g.Prihlaseno = false;

@@ -25,9 +25,6 @@ void OdesliDalsiZaznam(TNGlobal& g);
 // Main thread (reads the record).
 std::string SestavOdeslaniZaznamu(TNGlobal& g, int32_t index);
 
-// The texts of the new-version notice; queued once per run.
-void OznamNovouVerzi(TNGlobal& g);
-
 // The information queue's kind for "the server refused some uploads"; a click only removes it.
 inline constexpr int32_t DruhOdmitnuteNahravani = 9;
 

@@ -106,7 +106,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velmora.cz/")
 # dpkg-shlibdeps adds the libraries; the fonts that stand in for Arial are no library.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_out}/conffiles)
+# The maintainer scripts handle the service as Debian's helpers do (see the scripts).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_out}/conffiles ${_pkg}/postinst ${_pkg}/prerm ${_pkg}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

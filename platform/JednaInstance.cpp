@@ -1,11 +1,12 @@
 #include "platform/JednaInstance.h"
 
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platforma {
@@ -35,9 +36,16 @@ JednaInstance::~JednaInstance() {
     if (d_->zamek) d_->zamek->unlock();
 }
 
+// The lock and the socket lie together in the user's private runtime folder: in a folder that
+// others may write, anyone could take the socket's name, and a start with another runtime
+// folder would remove the socket of a running instance. Empty when there is no such folder.
 static QString Slozka() {
-    QString s = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (s.isEmpty()) s = QDir::tempPath();
+    const QString s = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (s.isEmpty()) return {};
+    struct stat info {};
+    if (::stat(QFile::encodeName(s).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        return {};
     return s;
 }
 
@@ -73,9 +81,12 @@ static void Obsluz(QLocalSocket* s, const std::function<void()>& zvednout,
 
 bool JednaInstance::Prvni(std::function<void()> zvednout, const std::string& soubor,
                           std::function<void(const std::string&)> otevrit) {
-    const QString jmeno = QString::fromStdString(d_->nazev) + "-" + QString::number(::getuid());
-    const QString zamek = Slozka() + "/" + jmeno + ".lock";
-    d_->zamek = std::make_unique<QLockFile>(zamek);
+    const QString slozka = Slozka();
+    // Without a private folder the program runs unguarded rather than not at all.
+    if (slozka.isEmpty()) return true;
+    const QString jmeno =
+        slozka + "/" + QString::fromStdString(d_->nazev) + "-" + QString::number(::getuid());
+    d_->zamek = std::make_unique<QLockFile>(jmeno + ".lock");
     d_->zamek->setStaleLockTime(0); // a lock of a dead process is stale at once
     if (!d_->zamek->tryLock(0)) {
         d_->zamek.reset();

@@ -34,6 +34,13 @@ std::string Registr::SouborKlice(const std::string& klic) {
     return vysledek + ".ini";
 }
 
+bool Registr::SmazKlic(const std::string& klic) {
+    if (SlozkaKonfigurace().empty()) return true;
+    std::error_code ec;
+    std::filesystem::remove(SouborKlice(klic), ec);
+    return !ec;
+}
+
 bool Registr::Otevri(const std::string& klic, bool vytvorit) {
     Zavri();
     if (SlozkaKonfigurace().empty()) return false;

@@ -27,6 +27,8 @@ class Registr {
 
     // The file that holds the key.
     static std::string SouborKlice(const std::string& klic);
+    // Removes the key with all its values; true also when there was none.
+    static bool SmazKlic(const std::string& klic);
 
   private:
     struct Data;

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "app/TNCommon.h"
 #include "core/seam/Seam.h"
 #include "platform/Platforma.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 
 OtevriAdresuFn& OtevriAdresuHook() {
@@ -72,9 +74,17 @@ template <class Edit> void PrikazTextu(Edit* e, TextovyPrikaz p) {
     case TextovyPrikaz::Vyjmout:
         e->cut();
         break;
-    case TextovyPrikaz::Vlozit:
-        if (MaTextKVlozeni(QApplication::clipboard()->mimeData())) e->paste();
+    case TextovyPrikaz::Vlozit: {
+        if (!MaTextKVlozeni(QApplication::clipboard()->mimeData())) break;
+        const QString text = QApplication::clipboard()->text();
+        if (!LzeVlozitText(text)) break;
+        // A memo takes as much as its limit leaves room for.
+        if constexpr (std::is_same_v<Edit, QPlainTextEdit>)
+            VlozDoMemo(e, text);
+        else
+            e->paste();
         break;
+    }
     case TextovyPrikaz::Odstranit:
         if constexpr (std::is_same_v<Edit, QLineEdit>)
             e->del();
@@ -91,7 +101,15 @@ template <class Edit> void PrikazTextu(Edit* e, TextovyPrikaz p) {
     }
 }
 
-// The application-wide filter of HlidejVkladani: a paste or drop without plain text ends here.
+// Controls whose typing and pasting the windows-1250 rule guards (a date or number box has its own).
+bool PiseSeText(const QObject* o) {
+    if (dynamic_cast<const QLineEdit*>(o))
+        return !dynamic_cast<const QAbstractSpinBox*>(static_cast<const QWidget*>(o)->parentWidget());
+    return dynamic_cast<const QPlainTextEdit*>(o) || dynamic_cast<const QTextEdit*>(o);
+}
+
+// The application-wide filter of HlidejVkladani: a paste or drop without plain text ends here, and
+// so does text that windows-1250 cannot hold, typed, pasted or dropped (with one message).
 class TStrazVkladani : public QObject {
   public:
     using QObject::QObject;
@@ -103,22 +121,46 @@ class TStrazVkladani : public QObject {
             auto* k = static_cast<QKeyEvent*>(e);
             const bool vyber =
                 k->key() == Qt::Key_Insert && k->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-            if (!k->matches(QKeySequence::Paste) && !vyber) return false;
+            if (!k->matches(QKeySequence::Paste) && !vyber) {
+                // Typing: a character the file cannot hold is refused.
+                const QString t = k->text();
+                if (t.isEmpty() || !t[0].isPrint() ||
+                    (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !PiseSeText(o) ||
+                    JdeDoCp1250(t))
+                    return false;
+                ZpravaMimoCp1250();
+                k->accept();
+                return true;
+            }
             if (!o->isWidgetType() || !JeTextovyOvladac(static_cast<QWidget*>(o))) return false;
-            if (MaTextKVlozeni(Schranka(vyber ? QClipboard::Selection : QClipboard::Clipboard))) return false;
+            const QMimeData* d = Schranka(vyber ? QClipboard::Selection : QClipboard::Clipboard);
+            if (MaTextKVlozeni(d) && (!PiseSeText(o) || LzeVlozitText(d->text()))) return false;
             k->accept();
             return true;
         }
-        case QEvent::MouseButtonRelease:
+        case QEvent::InputMethod: {
+            const QString t = static_cast<QInputMethodEvent*>(e)->commitString();
+            if (!PiseSeText(o) || JdeDoCp1250(t)) return false;
+            ZpravaMimoCp1250();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
             if (static_cast<QMouseEvent*>(e)->button() != Qt::MiddleButton || !Textovy(o) ||
                 !QApplication::clipboard()->supportsSelection())
                 return false;
-            return !MaTextKVlozeni(QApplication::clipboard()->mimeData(QClipboard::Selection));
+            const QMimeData* d = QApplication::clipboard()->mimeData(QClipboard::Selection);
+            return !MaTextKVlozeni(d) || !LzeVlozitText(d->text());
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop: {
             auto* d = static_cast<QDropEvent*>(e);
-            if (!Textovy(o) || MaTextKVlozeni(d->mimeData())) return false;
+            if (!Textovy(o)) return false;
+            if (MaTextKVlozeni(d->mimeData())) {
+                if (JdeDoCp1250(d->mimeData()->text())) return false;
+                // Only the drop itself says why; entering and moving just refuse it.
+                if (e->type() == QEvent::Drop) ZpravaMimoCp1250();
+            }
             d->ignore();
             return true;
         }
@@ -145,6 +187,17 @@ class TStrazVkladani : public QObject {
 };
 
 } // namespace
+
+void ZpravaMimoCp1250() {
+    seam::Chyba(Cp("Text obsahuje znaky, které databáze neumí uložit, a nebyl proto vložen!\nPoužít lze "
+                   "písmena české a středoevropské abecedy, číslice a běžné znaky (kódování windows-1250)."));
+}
+
+bool LzeVlozitText(const QString& text) {
+    if (JdeDoCp1250(text)) return true;
+    ZpravaMimoCp1250();
+    return false;
+}
 
 bool MaTextKVlozeni(const QMimeData* data) {
     if (!data) return false;

@@ -36,6 +36,10 @@ QMenu* NastavTextovePopupMenu(QWidget* okno);
 // Whether pasted or dropped data holds plain text, the only thing a text control takes from it
 // (an image, HTML alone, a file list or nothing at all is ignored).
 bool MaTextKVlozeni(const QMimeData* data);
+// Whether windows-1250 holds the text about to be put into a text control; otherwise the user is
+// told (once for the whole text) and nothing of it is put in.
+bool LzeVlozitText(const QString& text);
+void ZpravaMimoCp1250();
 // Keeps every way of pasting into the application's text controls (Ctrl+V, Shift+Insert, the
 // middle button, dropping, "Vložit") away from data without plain text. Qt 6.4's multi-line boxes
 // read past an empty format list and end the program: that is what the X11 clipboard holds when

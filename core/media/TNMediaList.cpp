@@ -48,6 +48,7 @@ void TNMediaList::VycistiKromeVychozich() {
     CestaPrenosna.Vymaz();
     Verze = kVerze;
     Soubor.clear();
+    OpusteneObrazky.clear();
     Aplikace.Nastav("Katalix");
     Vytvoreno.NastavTed();
     Ulozeno.Reset();
@@ -88,6 +89,10 @@ void TNMediaList::NastavOznaceni(bool hodnota) {
 
 void TNMediaList::Zkompaktuj() {
     auto zamek = ZamkniZaznamy();
+    for (const auto& z : Zaznamy)
+        if (z->KOdstraneni)
+            for (const auto& o : z->Obaly)
+                if (!o->Soubor.Prazdny()) OpusteneObrazky.push_back(o->Soubor.Str());
     Zaznamy.Zkompaktuj();
     OznacZmenu(true, true);
 }
@@ -682,7 +687,7 @@ bool JeHoleJmenoSouboru(std::string_view j) {
 }
 
 std::string TNMediaList::VratSlozkuObalu() {
-    if (Soubor.empty()) return {};
+    if (Soubor.empty()) return SlozkaObaluBezSouboru ? SlozkaObaluBezSouboru() : std::string();
     const fs::path soubor(Soubor);
     std::string zaklad = DatovaSlozkaPrenosna.empty() ? soubor.parent_path().string() : DatovaSlozkaPrenosna;
     if (!zaklad.empty() && zaklad.back() != '/') zaklad += '/';
@@ -806,6 +811,20 @@ bool TNMediaList::SmazObal(TNMediaItem& zaznam, int32_t index) {
         if (!slozka.empty()) fs::remove(slozka + DoUtf8(jmeno.View()), ec);
     }
     return true;
+}
+
+void TNMediaList::SmazOpusteneObrazky(const std::string& slozka) {
+    auto zamek = ZamkniZaznamy();
+    for (const std::string& jmeno : OpusteneObrazky) {
+        if (slozka.empty() || !JeHoleJmenoSouboru(jmeno)) continue;
+        bool pouzit = false;
+        for (const auto& z : Zaznamy)
+            for (const auto& o : z->Obaly)
+                pouzit = pouzit || o->Soubor == jmeno;
+        std::error_code ec;
+        if (!pouzit) fs::remove(slozka + DoUtf8(jmeno), ec);
+    }
+    OpusteneObrazky.clear();
 }
 
 bool NahledProZobrazeni(TNMediaObal& obal, int32_t box) {

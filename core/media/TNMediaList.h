@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/io/Kodovani.h"
 #include "core/media/Ciselniky.h"
@@ -70,6 +71,12 @@ class TNMediaList {
     // Flash-disk mode: the user's data folder, which holds the covers folder instead of the
     // catalogue's own folder (empty otherwise). Ends with '/'.
     std::string DatovaSlozkaPrenosna;
+    // The covers folder of a catalogue that has no file name yet (set by the application; ends
+    // with '/'): covers can be added before the first save, which takes them along.
+    std::function<std::string()> SlozkaObaluBezSouboru;
+    // Picture files of records removed for good: deleted once the catalogue is saved without them
+    // (the file on disk still names them until then).
+    std::vector<std::string> OpusteneObrazky;
 
     // The loans are read, written and reset with the catalogue.
     TNMediaPujcky Pujcky;
@@ -132,6 +139,8 @@ class TNMediaList {
     bool VytvorNahled(TNMediaObal& obal, int32_t box = 135);
     // The user's removal of a cover: the item and its picture file (a missing file is no error).
     bool SmazObal(TNMediaItem& zaznam, int32_t index);
+    // Deletes the pictures of OpusteneObrazky that no record uses from the folder; empties the list.
+    void SmazOpusteneObrazky(const std::string& slozka);
 
     // Held by the search while it walks the records; commands that add, remove, reorder or
     // write records take it and so wait for a running search to end.

@@ -144,24 +144,50 @@ bool TNUzivatele::OverHesloUzivatele(int32_t index, std::string_view zadane) con
     return heslo::Over((*this)[index].Heslo.View(), zadane);
 }
 
-bool TNUzivatele::SmazUzivatele(int32_t index, const std::string& slozkaUsers, std::string_view prefix) {
+namespace {
+// Removes what it can and goes on past what it cannot; a link is removed, never what it points to.
+void OdstranCoLze(const fs::path& cesta) {
+    std::error_code ec;
+    if (fs::symlink_status(cesta, ec).type() == fs::file_type::directory) {
+        std::vector<fs::path> polozky;
+        for (fs::directory_iterator it(cesta, ec), konec; !ec && it != konec; it.increment(ec))
+            polozky.push_back(it->path());
+        for (const fs::path& p : polozky)
+            OdstranCoLze(p);
+    }
+    fs::remove(cesta, ec);
+}
+} // namespace
+
+bool TNUzivatele::SmazUzivatele(int32_t index, const std::string& slozkaUsers, std::string_view prefix,
+                                std::string* zbytek) {
+    if (zbytek) zbytek->clear();
     if (!PlatnyIndex(index)) {
         seam::Chyba(ZUtf8("Lokální uživatelský účet nemohl být vymazán, protože ID účtu nebylo nalezeno!\n"));
         return false;
     }
     const std::string jmeno = (*this)[index].Nazev.Str();
-    Smaz(index);
     std::string slozka = slozkaUsers;
     if (!slozka.empty() && slozka.back() != '/') slozka += '/';
-    // Only a valid name may name a folder we delete from.
-    if (!PlatneJmeno(jmeno)) return true;
     slozka += std::string(prefix) + "_" + jmeno;
-    std::error_code ec;
-    if (fs::is_directory(slozka, ec)) {
-        for (const char* soubor : {"archiv.dat", "kontakty.dat", "setup.dat", "sms_log.txt"})
-            fs::remove(slozka + "/" + std::string(prefix) + "." + soubor, ec);
-        fs::remove(slozka, ec); // only an empty folder goes
+    // Anything but "not there" counts as there, an unreadable entry too.
+    auto existuje = [](const std::string& cesta) {
+        std::error_code ec;
+        return fs::symlink_status(cesta, ec).type() != fs::file_type::not_found;
+    };
+    // Only a valid name may name a folder we delete.
+    if (PlatneJmeno(jmeno) && existuje(slozka)) {
+        // Moved aside first: whatever cannot be removed never reaches the next account of this name.
+        std::string stranou = slozka + std::string(kPriponaVymazaneho);
+        for (int i = 2; existuje(stranou); ++i) {
+            if (i > 1000) return false;
+            stranou = slozka + std::string(kPriponaVymazaneho) + "-" + std::to_string(i);
+        }
+        if (std::rename(slozka.c_str(), stranou.c_str()) != 0) return false;
+        OdstranCoLze(stranou);
+        if (existuje(stranou) && zbytek) *zbytek = stranou;
     }
+    Smaz(index);
     return true;
 }
 

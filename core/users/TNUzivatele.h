@@ -48,8 +48,14 @@ class TNUzivatele : public TNSeznam<TNUzivatel> {
                             std::string_view navod, bool pamatovat, bool autologin);
     int32_t IndexUzivatele(std::string_view jmeno) const;
     bool OverHesloUzivatele(int32_t index, std::string_view heslo) const;
-    // Removes the account and its own data folder (when nothing but its known files is left in it).
-    bool SmazUzivatele(int32_t index, const std::string& slozkaUsers, std::string_view prefix);
+    // Removes the account and everything in its own data folder, so that a new account of the same
+    // name starts empty. The folder is first moved aside under a name no account can have; when
+    // something in it cannot be removed, it stays there and `zbytek` names that folder. False, with
+    // the account and its folder unchanged, when the folder cannot be moved.
+    bool SmazUzivatele(int32_t index, const std::string& slozkaUsers, std::string_view prefix,
+                       std::string* zbytek = nullptr);
+    // The folder name of a deleted account's leftovers: "~" is no character of a user name.
+    static constexpr std::string_view kPriponaVymazaneho = "~vymazano";
 
     // The current user's name, empty when nobody is logged in.
     std::string JmenoAktualniho() const;

@@ -231,29 +231,39 @@ TEST(Uzivatele, InterruptedWriteLeavesThePreviousFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1);
 }
 
-TEST(Uzivatele, SmazUzivateleRemovesTheAccountsFilesAndEmptyFolder) {
+TEST(Uzivatele, SmazUzivateleRemovesEverythingInTheAccountsFolderAndNothingElse) {
     TempDir d;
+    TempDir venku;
     Recorder rec;
     TNUzivatele u;
     u.ZajistiVychoziUcet();
     u.PridejUzivatele("petr", "Petr", "", "", false, true);
     u.PridejUzivatele("jana", "Jana", "", "", false, true);
-    for (const char* f : {"archiv.dat", "kontakty.dat", "setup.dat", "sms_log.txt"}) {
-        fs::create_directories(d / "ktlx1_petr");
-        WriteFile(d / ("ktlx1_petr/ktlx1." + std::string(f)), "x");
-        fs::create_directories(d / "ktlx1_jana");
-        WriteFile(d / ("ktlx1_jana/ktlx1." + std::string(f)), "x");
-    }
-    WriteFile(d / "ktlx1_jana/ktlx1.katalix.dtb", "catalogue");
+    // Jana's folder as the program leaves it: settings, contacts, a catalogue with its covers, and
+    // a file of her own; a link inside points at a file outside the folder.
+    fs::create_directories(d / "ktlx1_jana/obaly_ktlx1.katalix.dtb");
+    for (const char* f : {"ktlx1.setup.dat", "ktlx1.kontakty.dat", "ktlx1.katalix.dtb",
+                          "obaly_ktlx1.katalix.dtb/1.jpg", "moje poznamky.txt"})
+        WriteFile(d / ("ktlx1_jana/" + std::string(f)), "x");
+    WriteFile(venku / "cizi.dtb", "not hers");
+    fs::create_symlink(venku / "cizi.dtb", d / "ktlx1_jana/odkaz.dtb");
+    fs::create_directories(d / "ktlx1_petr");
+    WriteFile(d / "ktlx1_petr/ktlx1.setup.dat", "x");
 
-    EXPECT_TRUE(u.SmazUzivatele(1, d.path(), "ktlx1"));
-    EXPECT_FALSE(fs::exists(d / "ktlx1_petr"));
+    std::string zbytek = "x";
+    EXPECT_TRUE(u.SmazUzivatele(u.IndexUzivatele("jana"), d.path(), "ktlx1", &zbytek));
+    EXPECT_EQ(u.IndexUzivatele("jana"), -1);
+    EXPECT_TRUE(zbytek.empty());
+    EXPECT_FALSE(fs::exists(d / "ktlx1_jana"));
+    EXPECT_EQ(ReadFile(venku / "cizi.dtb"), "not hers") << "a link is removed, not what it names";
+    EXPECT_TRUE(fs::exists(d / "ktlx1_petr/ktlx1.setup.dat")) << "another account is untouched";
+    // Nothing left aside either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1);
+
+    // An account without a folder is deleted too.
+    fs::remove_all(d / "ktlx1_petr");
+    EXPECT_TRUE(u.SmazUzivatele(u.IndexUzivatele("petr"), d.path(), "ktlx1"));
     EXPECT_EQ(u.IndexUzivatele("petr"), -1);
-
-    const int32_t jana = u.IndexUzivatele("jana");
-    EXPECT_TRUE(u.SmazUzivatele(jana, d.path(), "ktlx1"));
-    EXPECT_TRUE(fs::exists(d / "ktlx1_jana/ktlx1.katalix.dtb")); // the catalogue keeps the folder
-    EXPECT_FALSE(fs::exists(d / "ktlx1_jana/ktlx1.setup.dat"));
     EXPECT_TRUE(rec.zpravy.empty());
 
     EXPECT_FALSE(u.SmazUzivatele(7, d.path(), "ktlx1"));

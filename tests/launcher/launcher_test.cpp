@@ -473,6 +473,9 @@ struct Case {
     std::vector<std::string> args = {};
     bool fromElsewhere = false; // started from another working folder, as through a shortcut
     bool linuxOnly = false;
+    // What the program gets: "{cwd}/NAME" is NAME in the folder the launcher was started in,
+    // "{abs}PATH" the absolute PATH, both as the platform writes them.
+    std::vector<std::string> passed = {};
 };
 
 const Case kCases[] = {
@@ -489,10 +492,17 @@ const Case kCases[] = {
      {},
      false,
      true},
-    {"ArgumentsNotPassedOn",
+    // File names are made absolute against the caller's folder, since the program runs in its
+    // own; options (with the values of Qt's), addresses and absolute names pass unchanged.
+    {"ArgumentsPassedOn",
      {{"katalix107"}},
      "katalix107",
-     {"katalix199", "-platform", "offscreen", "--help"}},
+     {"sbirka.dtb", "-platform", "offscreen", "--help", "dva slova.dtb", "/tmp/jinde/x.dtb",
+      "file:///tmp/a.dtb", "-title=a \"b\" c\\", "--", "-pomlcka.dtb"},
+     true,
+     false,
+     {"{cwd}/sbirka.dtb", "-platform", "offscreen", "--help", "{cwd}/dva slova.dtb", "{abs}/tmp/jinde/x.dtb",
+      "file:///tmp/a.dtb", "-title=a \"b\" c\\", "--", "{cwd}/-pomlcka.dtb"}},
     // The shortcut's folder holds a newer program: it must not be the one started.
     {"OwnFolderFromElsewhere", {{"katalix105"}}, "katalix105", {}, true},
     {"EmptyFolderShowsBox", {}, nullptr},
@@ -545,14 +555,28 @@ fs::path InstallLauncher(Platform& p, const fs::path& folder) {
     return launcher;
 }
 
-// The launcher started `name` in `folder` with no arguments and `folder` as its working folder.
-void ExpectStarted(Platform& p, const fs::path& folder, const std::string& name) {
+// The launcher started `name` in `folder` with `folder` as its working folder and handed it
+// `passed` (see Case) for the launcher's own working folder `cwd`.
+void ExpectStarted(Platform& p, const fs::path& folder, const std::string& name,
+                   const std::vector<std::string>& passed, const fs::path& cwd) {
     const fs::path report = folder / (name + p.Suffix() + ".started");
     ASSERT_TRUE(WaitForFile(report, 20s)) << name << " was not started";
     const auto values = ParseReport(ReadFile(report));
     EXPECT_EQ(values.find("cwd")->second, p.Shown(folder));
-    EXPECT_EQ(values.find("args")->second, "0");
-    EXPECT_EQ(values.count("arg"), 0u);
+    std::vector<std::string> expected;
+    for (const std::string& a : passed) {
+        if (a.rfind("{cwd}/", 0) == 0)
+            expected.push_back(p.Shown(cwd / a.substr(6)));
+        else if (a.rfind("{abs}", 0) == 0)
+            expected.push_back(p.Shown(a.substr(5)));
+        else
+            expected.push_back(a);
+    }
+    EXPECT_EQ(values.find("args")->second, std::to_string(expected.size()));
+    std::vector<std::string> got;
+    for (auto [it, end] = values.equal_range("arg"); it != end; ++it)
+        got.push_back(it->second);
+    EXPECT_EQ(got, expected);
     EXPECT_EQ(Reports(folder), std::vector<std::string>{name + p.Suffix()});
 }
 
@@ -583,8 +607,8 @@ TEST_P(LauncherCases, StartsTheNewestOrShowsTheBox) {
         }
         ASSERT_FALSE(display.empty()) << "no display";
     }
-    const pid_t pid =
-        p.StartLauncher(launcher, c.fromElsewhere ? elsewhere : folder, c.args, unprivileged, env);
+    const fs::path cwd = c.fromElsewhere ? elsewhere : folder;
+    const pid_t pid = p.StartLauncher(launcher, cwd, c.args, unprivileged, env);
     if (!c.expected) {
         const bool first = std::string(c.title) == "EmptyFolderShowsBox";
         EXPECT_EQ(CloseBox(display, pid, first ? PicturePath(p.PictureName()) : ""), 1);
@@ -592,7 +616,7 @@ TEST_P(LauncherCases, StartsTheNewestOrShowsTheBox) {
     EXPECT_EQ(Wait(pid, 30s), 0);
 
     if (c.expected) {
-        ExpectStarted(p, folder, c.expected);
+        ExpectStarted(p, folder, c.expected, c.passed, cwd);
     } else {
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(Reports(folder).empty());

@@ -1,5 +1,7 @@
 #include "OnlineSupport.h"
 
+#include "core/io/Kodovani.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -9,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -271,10 +276,166 @@ bool Tinyproxy::Spust(const std::string& uzivatel, const std::string& heslo) {
     std::ofstream f(konf);
     f << "Port " << port_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
       << "LogLevel Error\nLogFile \"" << (slozka_ / "tinyproxy.log") << "\"\nPidFile \""
-      << (slozka_ / "tinyproxy.pid") << "\"\nBasicAuth " << uzivatel << " " << heslo << "\n";
+      << (slozka_ / "tinyproxy.pid") << "\"\n";
+    if (!uzivatel.empty()) f << "BasicAuth " << uzivatel << " " << heslo << "\n";
     f.close();
     if (!proces_.Spust({"/usr/bin/tinyproxy", "-d", "-c", konf}, slozka_ / "out.log")) return false;
     return CekejNaPort(port_);
+}
+
+// ---- the server behind the proxy and the proxy's login ----
+
+namespace {
+
+int Naslouchej(uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t d = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &d);
+    port = ntohs(a.sin_port);
+    ::listen(fd, 16);
+    return fd;
+}
+
+// Accepts connections until stopped; each is served to its end.
+std::thread Prijimej(int fd, std::atomic<bool>& stop, std::function<void(int)> obsluz) {
+    return std::thread([fd, &stop, obsluz = std::move(obsluz)] {
+        while (!stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int s = ::accept(fd, nullptr, nullptr);
+            if (s >= 0) obsluz(s);
+        }
+    });
+}
+
+// The request head (up to the empty line).
+std::string CtiHlavicku(int s) {
+    std::string pozadavek;
+    char buf[4096];
+    while (pozadavek.find("\r\n\r\n") == std::string::npos && pozadavek.size() < (64u << 10)) {
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;
+        const ssize_t n = ::recv(s, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        pozadavek.append(buf, size_t(n));
+    }
+    return pozadavek;
+}
+
+// A header's value; names compare without case.
+std::optional<std::string> Hlavicka(const std::string& pozadavek, std::string nazev) {
+    std::string mala = pozadavek;
+    for (char& c : mala)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t i = mala.find("\r\n" + nazev + ":");
+    if (i == std::string::npos) return std::nullopt;
+    const size_t od = pozadavek.find_first_not_of(' ', i + 3 + nazev.size());
+    return pozadavek.substr(od, pozadavek.find("\r\n", od) - od);
+}
+
+void Odpovez(int s, const std::string& stav, const std::string& hlavicky, const std::string& telo) {
+    const std::string odpoved =
+        stav + hlavicky + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(telo.size()) +
+        "\r\nConnection: close\r\n\r\n" + telo;
+    ::send(s, odpoved.data(), odpoved.size(), MSG_NOSIGNAL);
+}
+
+} // namespace
+
+ServerZaProxy::ServerZaProxy() {
+    fd_ = Naslouchej(port_);
+    vlakno_ = Prijimej(fd_, stop_, [this](int s) { Obsluz(s); });
+}
+
+ServerZaProxy::~ServerZaProxy() {
+    stop_ = true;
+    vlakno_.join();
+    ::close(fd_);
+}
+
+std::string ServerZaProxy::Adresa() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/katalix/";
+}
+
+void ServerZaProxy::Obsluz(int s) {
+    if (Hlavicka(CtiHlavicku(s), "via"))
+        Odpovez(s, "HTTP/1.0 200 OK", "", "[ProxyTest:1:]");
+    else
+        Odpovez(s, "HTTP/1.0 403 Forbidden", "", "direct requests refused");
+    ::close(s);
+}
+
+PrihlaseniProxy::PrihlaseniProxy(uint16_t portProxy, std::string overeni)
+    : portProxy_(portProxy), cekane_(std::move(overeni)) {
+    fd_ = Naslouchej(port_);
+    vlakno_ = Prijimej(fd_, stop_, [this](int s) { Obsluz(s); });
+}
+
+PrihlaseniProxy::~PrihlaseniProxy() {
+    stop_ = true;
+    vlakno_.join();
+    ::close(fd_);
+}
+
+std::vector<std::string> PrihlaseniProxy::Overeni() const {
+    std::lock_guard z(zamek_);
+    return overeni_;
+}
+
+void PrihlaseniProxy::Obsluz(int s) {
+    const std::string hlavicka = CtiHlavicku(s);
+    const auto overeni = Hlavicka(hlavicka, "proxy-authorization");
+    if (overeni) {
+        std::lock_guard z(zamek_);
+        overeni_.push_back(*overeni);
+    }
+    if (overeni != cekane_) {
+        Odpovez(s, "HTTP/1.0 407 Proxy Authentication Required",
+                "\r\nProxy-Authenticate: Basic realm=\"katalix\"", "login");
+        ::close(s);
+        return;
+    }
+    // Through to the real proxy, byte for byte both ways until either side closes.
+    const int p = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(portProxy_);
+    if (::connect(p, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::send(p, hlavicka.data(), hlavicka.size(), MSG_NOSIGNAL) == ssize_t(hlavicka.size())) {
+        char buf[8192];
+        for (bool konec = false; !konec && !stop_;) {
+            pollfd f[2] = {{s, POLLIN, 0}, {p, POLLIN, 0}};
+            if (::poll(f, 2, 50) < 0) break;
+            for (int i = 0; i < 2 && !konec; ++i) {
+                if (!(f[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const ssize_t n = ::recv(f[i].fd, buf, sizeof buf, 0);
+                konec = n <= 0 || ::send(f[1 - i].fd, buf, size_t(n), MSG_NOSIGNAL) != n;
+            }
+        }
+    }
+    ::close(p);
+    ::close(s);
+}
+
+std::string Maskovany(std::string_view text) {
+    std::string m(text);
+    for (char& c : m)
+        c = char(uint8_t(c) ^ kMaskaTextu);
+    return m;
+}
+
+bool ObsahujeCastHesla(const std::string& bajty, std::string_view heslo) {
+    for (size_t i = 0; i + 4 <= heslo.size(); ++i) {
+        const std::string_view cast = heslo.substr(i, 4);
+        if (bajty.find(cast) != std::string::npos || bajty.find(Maskovany(cast)) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // ---- aiosmtpd ----

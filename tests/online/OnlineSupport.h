@@ -110,6 +110,7 @@ std::string Stahni(const std::string& adresa);
 
 class Tinyproxy {
   public:
+    // Without a user the proxy asks for no login and passes the client's Proxy-Authorization on.
     bool Spust(const std::string& uzivatel, const std::string& heslo);
     uint16_t Port() const { return port_; }
 
@@ -117,6 +118,51 @@ class Tinyproxy {
     TempDir slozka_;
     Proces proces_;
     uint16_t port_ = 0;
+};
+
+// The web server behind a proxy, as far as the proxy test needs it: answers "[ProxyTest:1:]" to a
+// request that came through tinyproxy (its "Via" header) and refuses a direct one, as a server
+// behind a firewall does.
+class ServerZaProxy {
+  public:
+    ServerZaProxy();
+    ~ServerZaProxy();
+    ServerZaProxy(const ServerZaProxy&) = delete;
+    ServerZaProxy& operator=(const ServerZaProxy&) = delete;
+    // "http://127.0.0.1:PORT/katalix/"
+    std::string Adresa() const;
+
+  private:
+    void Obsluz(int spojeni);
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread vlakno_;
+};
+
+// The login of a proxy in front of a real one: tinyproxy's own login knows no letters outside
+// ASCII. Asks for a login as a proxy does (407), lets through only the expected
+// Proxy-Authorization value and relays such a connection to the proxy behind it; keeps the value
+// of every request that carried one.
+class PrihlaseniProxy {
+  public:
+    PrihlaseniProxy(uint16_t portProxy, std::string overeni);
+    ~PrihlaseniProxy();
+    PrihlaseniProxy(const PrihlaseniProxy&) = delete;
+    PrihlaseniProxy& operator=(const PrihlaseniProxy&) = delete;
+    uint16_t Port() const { return port_; }
+    std::vector<std::string> Overeni() const;
+
+  private:
+    void Obsluz(int spojeni);
+    const uint16_t portProxy_;
+    const std::string cekane_;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex zamek_;
+    std::vector<std::string> overeni_;
+    std::thread vlakno_;
 };
 
 // aiosmtpd with a small handler: records each message and refuses the step it is told to.
@@ -137,6 +183,11 @@ class SmtpServer {
     Proces proces_;
     uint16_t port_ = 0;
 };
+
+// A text as the data files store it (every byte masked).
+std::string Maskovany(std::string_view text);
+// Whether any four bytes of the password occur in the file's bytes, in clear or masked.
+bool ObsahujeCastHesla(const std::string& bajty, std::string_view heslo);
 
 // One run of the program's data objects, wired as the process wires them.
 struct Beh {

@@ -638,3 +638,32 @@ TEST_F(OnlineTest, AutomaticFillingWithoutTheServerSaysSo) {
             << rec.zpravy[0].TextUtf8();
     }
 }
+
+TEST_F(OnlineTest, TheThreadsProxyDetectionStoresThePasswordOnlyProtected) {
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.Spust("jan", "Tajne7q"));
+    // The server answers only through the proxy; the account comes in curl's form without a scheme.
+    ServerZaProxy cil;
+    NastavAdresuServeru(cil.Adresa());
+    setenv("http_proxy", ("jan:Tajne7q@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    SerialDispecer d;
+    auto t = std::make_unique<TOnline>(g());
+    t->Spust();
+    bool zjisteno = false;
+    for (int n = 0; n < 100 && !zjisteno; ++n) {
+        std::this_thread::sleep_for(100ms);
+        std::lock_guard z(d.zamek);
+        zjisteno = beh->setup.Cislo("Proxy_AutomatickyZjisteno") == 1;
+    }
+    g().Zavira = true;
+    t->Ukonci();
+    unsetenv("http_proxy");
+    ASSERT_TRUE(zjisteno);
+    EXPECT_EQ(beh->setup.Text("Proxy_Host").Str(), "127.0.0.1");
+    EXPECT_EQ(beh->setup.Text("Docasne_Proxy_Host").Str(), "127.0.0.1");
+    const std::string soubor = home.dir() / "setup.dat";
+    ASSERT_TRUE(beh->setup.UlozSoubor(soubor));
+    const std::string bajty = ReadFile(soubor);
+    EXPECT_NE(bajty.find(Maskovany("Docasne_Proxy_Host")), std::string::npos);
+    EXPECT_FALSE(ObsahujeCastHesla(bajty, "Tajne7q"));
+}

@@ -288,10 +288,12 @@ TEST_F(EditorTest, SavingRefusesWithTheDocumentedMessagesAndFocus) {
          "Hodnota položky Hodnocení musí být mezi 0 a 100!\nHodnota bude automaticky nastavena na 0.",
          "edit15Hodnoceni"},
         {"price beyond the file", [](TfrmUnidlg* d) { Napis(d, "edit15PorizovaciCena", "700"); },
-         "Pořizovací cena může být nejvýše 655,35 Kč!\nVyšší částku databáze neuloží.",
+         "Hodnota položky Pořizovací cena musí být mezi 0 a 655,35 Kč!\nHodnota bude automaticky nastavena "
+         "na 0.",
          "edit15PorizovaciCena"},
         {"rent fee beyond the file", [](TfrmUnidlg* d) { Napis(d, "edit15Pujcovne", "99999"); },
-         "Půjčovné může být nejvýše 655,35 Kč!\nVyšší částku databáze neuloží.", "edit15Pujcovne"},
+         "Hodnota položky Půjčovné musí být mezi 0 a 655,35 Kč!\nHodnota bude automaticky nastavena na 0.",
+         "edit15Pujcovne"},
         {"seconds of a track",
          [](TfrmUnidlg* d) {
              Klik(d, "btn15AudioMediaPridat");

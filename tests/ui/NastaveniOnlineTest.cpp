@@ -1,5 +1,7 @@
 // The proxy test, the test e-mail and the recommendation pages against real peers on 127.0.0.1.
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <atomic>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include "OnlineSupport.h"
 #include "StrankySupport.h"
 #include "online/Adresy.h"
+#include "online/Proxy.h"
 #include "online/TNWeb.h"
 #include "online/TOnline.h"
 
@@ -188,6 +191,106 @@ TEST_F(NastaveniOnline, ProxyDetectionFillsTheBoxesAndStoresNothing) {
         EXPECT_FALSE(Nastaveni().JeNastaveno("Proxy_Pouzivat")) << "Zavřít stores nothing";
         EXPECT_TRUE(Nastaveni().Text("Proxy_Host").Prazdny());
     }
+}
+
+TEST_F(NastaveniOnline, DetectedAccountStaysOutOfTheHostBoxAndTheSettingsFile) {
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.Spust("jan", "Tajne7q"));
+    // curl's form without a scheme; the server answers only through the proxy.
+    setenv("http_proxy", ("jan:Tajne7q@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    ServerZaProxy cil;
+    NastavAdresuServeru(cil.Adresa());
+    QString host, uzivatel, heslo;
+    Potom([&] {
+        Klik("btnAutoProxy");
+        host = Ovl<QLineEdit>("editProxyHost")->text();
+        uzivatel = Ovl<QLineEdit>("editProxyUser")->text();
+        heslo = Ovl<QLineEdit>("editProxyPass")->text();
+        Ulozit();
+    });
+    EXPECT_TRUE(okno->UniDialog("Proxy", 0, 0));
+    EXPECT_EQ(PosledniTitulek(), "Hotovo");
+    EXPECT_EQ(host, "127.0.0.1");
+    EXPECT_TRUE(uzivatel.isEmpty() && heslo.isEmpty()) << "the page's login boxes are left alone";
+    EXPECT_EQ(Nastaveni().Text("Proxy_Host").Str(), "127.0.0.1");
+    // The settings file, written by "Uložit" and again by the program's close, holds no part of the
+    // password, not even in the host found last.
+    okno->close();
+    const std::string bajty = ReadFile(G().SouborNastaveni());
+    EXPECT_NE(bajty.find(Maskovany("Docasne_Proxy_Host")), std::string::npos);
+    EXPECT_NE(bajty.find(Maskovany("127.0.0.1")), std::string::npos);
+    EXPECT_FALSE(ObsahujeCastHesla(bajty, "Tajne7q"));
+}
+
+TEST_F(NastaveniOnline, ProxyPageTestAndRealRequestsSendTheSameCzechPassword) {
+    // tinyproxy's own login takes no Czech letter: a login in front of it asks for "jan:tajné" in
+    // UTF-8, and the real katalix-server answers behind it.
+    const std::string cekane = "Basic amFuOnRham7DqQ==";
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.Spust("", ""));
+    PrihlaseniProxy prihlaseni(proxy.Port(), cekane);
+    std::vector<std::string> vysledky;
+    Potom([&] {
+        Klik("checkPouzivatProxy");
+        Napis("editProxyHost", "127.0.0.1");
+        Napis("editProxyPort", QString::number(prihlaseni.Port()));
+        Klik("checkPouzivatOvereniProxy");
+        Napis("editProxyUser", "jan");
+        // The test runs beside the window; its message comes when it is done.
+        auto test = [&] {
+            const size_t pred = rec.zpravy.size();
+            Klik("btnNastaveniProxy");
+            QTRY_VERIFY_WITH_TIMEOUT(rec.zpravy.size() > pred, 30000);
+            vysledky.push_back(PosledniTitulek());
+        };
+        Napis("editProxyPass", "tajne");
+        test();
+        Napis("editProxyPass", "tajné");
+        test();
+        Ulozit();
+    });
+    EXPECT_TRUE(okno->UniDialog("Proxy", 0, 0));
+    EXPECT_EQ(vysledky, (std::vector<std::string>{"Chyba", "Úspěšné spojení"}));
+    // A request of the program with what the page stored passes the same login.
+    std::string odpoved;
+    TNWebData d;
+    EXPECT_EQ(HttpSend(AdresaServeru() + "login.php?appid=4&idinst=-1&verze=107", false, odpoved, &d, true),
+              1);
+    EXPECT_NE(d.Prvni("Login"), nullptr);
+    const auto overeni = prihlaseni.Overeni();
+    EXPECT_EQ(std::count(overeni.begin(), overeni.end(), cekane), 2);
+}
+
+TEST_F(NastaveniOnline, EmailAccountOpensFromTheMenuAndAnEmptySmtpLoginIsNoMailboxLogin) {
+    SmtpServer smtp;
+    ASSERT_TRUE(smtp.Spust({}, "jan", "tajne"));
+    // The server wants a login; the SMTP login page left its name empty.
+    Nastaveni().NastavCislo("EmailovyUcet_SMTP_Overeni", 1, TypFlag);
+    auto* menu = okno->findChild<QMenu*>("mnuNastaveni");
+    ASSERT_NE(menu, nullptr);
+    QAction* polozka = okno->findChild<QAction*>("mnuEmailovyUcet");
+    ASSERT_NE(polozka, nullptr);
+    EXPECT_EQ(polozka->text(), QString::fromUtf8("E-mailový účet..."));
+    QString titulek;
+    Potom([&] {
+        titulek = Horni()->windowTitle();
+        Napis("edit31Email", "jan.novak@example.cz");
+        Napis("edit31Username", "jan");
+        Napis("edit31Heslo", "tajne");
+        Napis("edit31SMTP", "127.0.0.1");
+        Napis("edit31Port", QString::number(smtp.Port()));
+        Klik("btn31Test");
+        Zavrit();
+    });
+    // The user opens "Nastavení" and clicks the item.
+    QMenuBar* lista = okno->menuBar();
+    QTest::mouseClick(lista, Qt::LeftButton, {}, lista->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(polozka).center());
+    EXPECT_EQ(titulek, QString::fromUtf8("E-mailový účet"));
+    EXPECT_EQ(PosledniTitulek(), "Chyba");
+    EXPECT_TRUE(smtp.Prihlaseni().empty()) << "never logged in with the mailbox's name";
+    EXPECT_TRUE(smtp.Zpravy().empty());
 }
 
 TEST_F(NastaveniOnline, TestEmailUsesTheTypedPasswordAndTheStoredLogin) {

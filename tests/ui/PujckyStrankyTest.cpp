@@ -244,7 +244,7 @@ TEST_F(PujckyStrankyTest, EditorRefusesWhatItCannotSave) {
         {"", "Jan", "10", "Zadejte název půjčovaného média!", "Babička"},
         {"Babička", "", "10", "Zadejte jméno půjčujícího!", "Babička"},
         {"Babička", "Jan", "656",
-         "Hodnota položky Půjčovné nesmí být vyšší než 655,35 Kč!\nVyšší částku databáze neumí uložit.",
+         "Hodnota položky Půjčovné musí být mezi 0 a 655,35 Kč!\nHodnota bude automaticky nastavena na 0.",
          "Babička"},
     };
     for (const Pripad& p : pripady) {

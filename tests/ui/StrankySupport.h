@@ -40,10 +40,14 @@ inline void Pis(QWidget* w, const QString& text) {
     }
 }
 
-// Leaving a box, as a Tab or a click elsewhere does.
+// Leaving a box for the next field of the page with Tab.
 inline void Opust(const char* jmeno) {
-    QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
-    if (QWidget* w = Ovl<QWidget>(jmeno)) QApplication::sendEvent(w, &ev);
+    if (QWidget* w = Ovl<QWidget>(jmeno)) {
+        w->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w->window(), 2000));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
 }
 
 // Replaces the text as if typed.

@@ -2,12 +2,19 @@
 // program's data from one account to another.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <ctime>
 #include <filesystem>
 
+#include "OnlineSupport.h"
 #include "StrankySupport.h"
 #include "app/Uzivatele.h"
 #include "core/users/TNUzivatele.h"
+#include "online/TNWeb.h"
+#include "online/TZvuk.h"
+#include "platform/Registr.h"
 #include "ui/dialog/uzivatele/StrankyUzivatelu.h"
 
 using namespace stranky;
@@ -57,6 +64,46 @@ class UzivateleStranky : public OknoTest {
     static bool MaZaznam(const char* nazev) {
         const auto v = Zaznamy();
         return std::find(v.begin(), v.end(), nazev) != v.end();
+    }
+    // F9 and the login page: a new account made there first when `novy`, then logged in as it.
+    // The catalogue of a first run has no file yet: the switch saves it under its default name.
+    void Prihlasit(const char* jmeno, const char* heslo = "", bool novy = false) {
+        if (Databaze().Soubor.size() <= 3) rec.setNextFileName(G().CestaZNastaveni("SouborMediaList"));
+        Potom([=, this] {
+            if (novy) {
+                Potom([=] {
+                    Napis("edit28UzivatelskeJmeno", jmeno);
+                    Napis("edit28Jmeno", jmeno);
+                    Napis("edit28Heslo", heslo);
+                    Napis("edit28HesloZnovu", heslo);
+                    Ulozit();
+                });
+                QTest::mouseClick(Ovl("label27PridatUzivatele"), Qt::LeftButton);
+            } else {
+                Vyber(jmeno);
+            }
+            Napis("edit27Heslo", heslo);
+            Ulozit();
+        });
+        okno->findChild<QAction*>("mnuLogin")->trigger();
+    }
+    // A contact whose birthday is today and who is to be reminded of.
+    static void Oslavenec(const char* jmeno) {
+        std::time_t t = std::time(nullptr);
+        std::tm dnes{};
+        localtime_r(&t, &dnes);
+        TNKontakty& k = *G().Data().kontakty;
+        const int32_t i = k.Pridej(Cz(jmeno));
+        k[i].CeleJmeno.Nastav(Cz(jmeno));
+        k[i].Upozornovat = true;
+        k[i].DatumNarozeni.Den = uint16_t(dnes.tm_mday);
+        k[i].DatumNarozeni.Mesic = uint16_t(dnes.tm_mon + 1);
+        k.Zmeneno = true;
+    }
+    static bool Ceka(const std::function<bool()>& podminka, int ms = 15000) {
+        for (int i = 0; i < ms / 50 && !podminka(); ++i)
+            QTest::qWait(50);
+        return podminka();
     }
 };
 
@@ -387,4 +434,169 @@ TEST_F(UzivateleStranky, SwitchWithUnsavedDataAsksBeforeItsLost) {
     EXPECT_EQ(TZasobnikDialogu::Globalni().Hloubka, 0);
     EXPECT_TRUE(MaZaznam("Neuloženo")) << "no login page, nothing replaced";
     EXPECT_TRUE(Databaze().Upraveno);
+}
+
+TEST_F(UzivateleStranky, DeletedAccountLeavesNothingToTheNextAccountOfItsName) {
+    okno = std::make_unique<TfrmMain>(true);
+    okno->show();
+    Prihlasit("jan", "", true);
+    ASSERT_EQ(Ucty().JmenoAktualniho(), "jan");
+    Pridej(TypKniha, "Janova kniha");
+    G().Data().kontakty->Pridej(Cz("Josef Janův"));
+    G().Data().kontakty->Zmeneno = true;
+    Prihlasit("admin"); // Jan's catalogue, contacts, settings and registry key are written
+    const std::string users = TNCommon::Globalni().NastavDatovouSlozku(true, false);
+    const std::string klic = platforma::Registr::SouborKlice(TNGlobal::KlicRegistruUzivatele("jan"));
+    ASSERT_TRUE(fs::exists(users + "ktlx1_jan/ktlx1.katalix.dtb"));
+    ASSERT_TRUE(fs::exists(klic));
+
+    // F9, "Změnit nastavení vybraného uživatele" for Jan, the tab "Vymazat uživatele".
+    rec.zpravy.clear();
+    Potom([&] {
+        Vyber("jan");
+        Potom([&] {
+            QTabBar* zalozky = Ovl<QTabWidget>("pc29Nastaveni")->tabBar();
+            QTest::mouseClick(zalozky, Qt::LeftButton, {}, zalozky->tabRect(3).center());
+            rec.setNextAnswer(seam::Odpoved::Ano);
+            Ulozit();
+        });
+        QTest::mouseClick(Ovl("label27ZmenitNastaveni"), Qt::LeftButton);
+        EXPECT_EQ(Ovl<QComboBox>("combo27Uzivatel")->findText("jan"), -1);
+        Vyber("admin");
+        Ulozit();
+    });
+    okno->findChild<QAction*>("mnuLogin")->trigger();
+    ASSERT_GE(rec.zpravy.size(), 2u);
+    EXPECT_EQ(rec.zpravy[0].TitulekUtf8(), "Vymazání uživatelského účtu");
+    EXPECT_EQ(rec.zpravy[1].TextUtf8(), "Lokální uživatelský účet \"jan\" byl úspěšně vymazán.");
+    // Nothing of Jan is left on disk: no folder, nothing moved aside, no registry key.
+    for (const auto& e : fs::directory_iterator(users))
+        EXPECT_EQ(e.path().filename().string().rfind("ktlx1_jan", 0), std::string::npos) << e.path();
+    EXPECT_FALSE(fs::exists(klic));
+    EXPECT_EQ(Ucty().IndexUzivatele("jan"), -1);
+
+    // A new account of the same name starts empty.
+    Prihlasit("JAN", "", true);
+    EXPECT_EQ(Ucty().JmenoAktualniho(), "jan");
+    EXPECT_FALSE(MaZaznam("Janova kniha"));
+    EXPECT_EQ(G().Data().kontakty->Pocet(), 0);
+    EXPECT_EQ(G().CestaZNastaveni("SouborMediaList"), users + "ktlx1_jan/ktlx1.katalix.dtb");
+}
+
+TEST_F(UzivateleStranky, SettingAPasswordSwitchesOffRememberingAndTheAutomaticLogin) {
+    okno = std::make_unique<TfrmMain>(true); // the default account: remembered, automatic
+    okno->show();
+    ASSERT_TRUE(Ucty()[Ucty().Aktualni].Autologin);
+    QString poZmene = QStringLiteral("x");
+    bool pamatovat = true, automaticky = true;
+    rec.setNextFileName(G().CestaZNastaveni("SouborMediaList")); // the first run's catalogue
+    Potom([&] {
+        Potom([&] {
+            Napis("edit29NoveHeslo", "Tajne1");
+            Napis("edit29NoveHesloZnovu", "Tajne1");
+            Ulozit();
+        });
+        QTest::mouseClick(Ovl("label27ZmenitNastaveni"), Qt::LeftButton);
+        poZmene = Ovl<QLineEdit>("edit27Heslo")->text();
+        pamatovat = Ovl<QCheckBox>("check27PamatovatHeslo")->isChecked();
+        automaticky = Ovl<QCheckBox>("check27PrihlasovatAutomaticky")->isChecked();
+        Ulozit(); // nothing typed
+        EXPECT_EQ(Posledni(), "Zadali jste špatné heslo!");
+        EXPECT_TRUE(Otevreno());
+        Napis("edit27Heslo", "Tajne1");
+        Ulozit();
+    });
+    okno->findChild<QAction*>("mnuLogin")->trigger();
+    ASSERT_GE(rec.zpravy.size(), 1u);
+    EXPECT_EQ(rec.zpravy[0].TextUtf8(), "Heslo bylo úspěšně změněno.");
+    EXPECT_TRUE(poZmene.isEmpty()) << "no placeholder of a remembered password";
+    EXPECT_FALSE(pamatovat);
+    EXPECT_FALSE(automaticky);
+
+    // An account made with a password does not log in automatically either.
+    Prihlasit("petr", "Heslo1", true);
+    EXPECT_FALSE(Ucty()[Ucty().IndexUzivatele("petr")].Autologin);
+    Prihlasit("admin", "Tajne1");
+
+    // The next start asks for the password.
+    okno->close();
+    okno.reset();
+    Ucty().Vymaz();
+    Ucty().Nacteno = false;
+    Ucty().Aktualni = -1;
+    OtevritSkutecnouStranku(rec);
+    QString vybrano, heslo = QStringLiteral("x");
+    Potom([&] {
+        vybrano = Ovl<QComboBox>("combo27Uzivatel")->currentText();
+        heslo = Ovl<QLineEdit>("edit27Heslo")->text();
+        Zavrit();
+    });
+    okno = std::make_unique<TfrmMain>(true);
+    ASSERT_FALSE(rec.stranky.empty());
+    EXPECT_EQ(rec.stranky.back().stranka, "Login");
+    EXPECT_EQ(vybrano, "admin");
+    EXPECT_TRUE(heslo.isEmpty());
+    EXPECT_TRUE(G().KonecPriPrihlaseni);
+}
+
+TEST_F(UzivateleStranky, SwitchReplacesTheFormerAccountsBirthdayReminders) {
+    // Each account's address book holds a contact whose birthday is today, both with the same
+    // identifier.
+    okno = std::make_unique<TfrmMain>(true);
+    okno->show();
+    Oslavenec("Alena Adminová");
+    Prihlasit("petr", "", true);
+    Oslavenec("Pavel Petrův");
+    ASSERT_EQ((*G().Data().kontakty)[0].Id, 1);
+    Prihlasit("admin");
+    okno->close();
+    okno.reset();
+    // What a new process starts with.
+    G().Zavira = false;
+    G().PozadovatPrihlaseni = true;
+    PrerusitSit() = false;
+
+    // A start with the server: the on-line thread logs in and reminds of Alena.
+    KatalixServer server;
+    ASSERT_TRUE(server.Spust());
+    NastavAdresuServeru(server.Adresa());
+    okno = std::make_unique<TfrmMain>(true);
+    okno->show();
+    auto* info = okno->findChild<QLabel*>("labelInfo");
+    ASSERT_TRUE(Ceka([&] { return info->text().startsWith(QString::fromUtf8("Alena Adminová")); }));
+
+    // F9 to Petr: Alena's reminder goes, Petr's own comes.
+    Prihlasit("petr");
+    ASSERT_EQ(Ucty().JmenoAktualniho(), "petr");
+    for (int i = 0; i < G().Informace.Pocet(); ++i)
+        EXPECT_EQ(G().Informace[i].Text.Str().find(Cz("Alena")), std::string::npos);
+    ASSERT_TRUE(Ceka([&] { return info->text() == QString::fromUtf8("Pavel Petrův má dnes narozeniny."); }));
+    QTest::qWait(300); // the bar has slid in
+    QString oslavenec;
+    Potom([&] {
+        oslavenec = Ovl<QLabel>("label10CeleJmeno")->text();
+        Zavrit();
+    });
+    QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(5, info->height() / 2));
+    EXPECT_EQ(oslavenec, QString::fromUtf8("Pavel Petrův"));
+    G().Zavira = true;
+    okno->close();
+}
+
+TEST_F(UzivateleStranky, SoundThreadFollowsTheSwitchedAccountsSetting) {
+    okno = std::make_unique<TfrmMain>(true);
+    okno->show();
+    ASSERT_TRUE(Ceka([] { return G().Zvuk != nullptr; }));
+    auto* zvuk = dynamic_cast<TZvuk*>(G().Zvuk.get());
+    ASSERT_NE(zvuk, nullptr);
+    QAction* povolit = okno->findChild<QAction*>("mnuPovolitZvuk");
+    Prihlasit("petr", "", true);
+    povolit->trigger(); // Petr switches his sounds off
+    EXPECT_FALSE(zvuk->Povoleno);
+    Prihlasit("admin");
+    EXPECT_TRUE(povolit->isChecked());
+    EXPECT_TRUE(zvuk->Povoleno) << "the admin's sounds are on";
+    Prihlasit("petr");
+    EXPECT_FALSE(povolit->isChecked());
+    EXPECT_FALSE(zvuk->Povoleno);
 }

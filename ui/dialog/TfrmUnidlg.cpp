@@ -15,6 +15,7 @@
 #include "core/setup/TNSetup.h"
 #include "app/TNGlobal.h"
 #include "ui/Data.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
@@ -347,6 +348,8 @@ void TfrmUnidlg::FormActivate() {
 
 void TfrmUnidlg::btnUlozitClick() {
     if (!stranka_ || !btnUlozit->isVisible()) return;
+    // A date typed but not finished is never saved as the date shown before.
+    if (!TDatum::ZkontrolujVse(stranka_.get())) return;
     if (!stranka_->Uloz()) return;
     ZavrenoUlozenim = true;
     accept();

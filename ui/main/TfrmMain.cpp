@@ -692,6 +692,8 @@ void TfrmMain::AktivujNastaveni() {
     if (s.Cislo("Maximalizovano")) setWindowState(windowState() | Qt::WindowMaximized);
     if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitZvuk")))
         a->setChecked(s.Cislo("PovolitZvuk") != 0);
+    // After a switch of account the running sound thread follows the new account's setting.
+    if (auto* zvuk = dynamic_cast<TZvuk*>(G().Zvuk.get())) zvuk->Povoleno = s.Cislo("PovolitZvuk") != 0;
     NastavOdkazDoporucit(s.Cislo("ZobrazovatOdkazDoporucitProgramZnamemu") != 0);
     G().NastavTitulky();
     if (auto* a = findChild<QAction*>(QStringLiteral("mnuPovolitAutomatickouAktualizaci")))

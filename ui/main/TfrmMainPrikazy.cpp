@@ -310,6 +310,7 @@ void TfrmMain::VytvorMenu() {
         UniDialog("Login", 0, 0);
     });
     on(Akce(nast, "mnuProxy", "Proxy server..."), [this] { UniDialog("Proxy", 0, 0); });
+    on(Akce(nast, "mnuEmailovyUcet", "E-mailový účet..."), [this] { UniDialog("EmailovyUcet", 0, 0); });
     nast->addSeparator();
     on(zaskrtavaci(Akce(nast, "mnuPovolitZvuk", "Povolit zvuk")), [this] {
         const bool z = Nastaveni().Cislo("PovolitZvuk") == 0;
@@ -451,7 +452,10 @@ void TfrmMain::PridatZaznamPrimo(int typ) {
 void TfrmMain::UpravitZaznam() {
     const int j = AktualniIndexZaznamu();
     if (j < 0) return;
-    if (UniDialog("ZaznamAudioVideoKniha", j, Databaze().Zaznamy[j].Typ)) ObnovSeznam();
+    // Only the three record types have an editor; any other type opens nothing.
+    const int typ = Databaze().Zaznamy[j].Typ;
+    if (typ < TypAudio || typ > TypKniha) return;
+    if (UniDialog("ZaznamAudioVideoKniha", j, typ)) ObnovSeznam();
 }
 
 void TfrmMain::PujcitVratit() {

@@ -1,7 +1,5 @@
 #include "ui/ovladace/OvladaceZaznamu.h"
 
-#include <QTextCursor>
-
 namespace zaznam {
 
 namespace {
@@ -17,26 +15,11 @@ QLineEdit* Edit(QWidget* rodic, const char* jmeno, int delka) {
     return e;
 }
 
-void OmezDelku(QPlainTextEdit* m, int delka) {
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, delka] {
-        const QString t = m->toPlainText();
-        if (t.size() <= delka) return;
-        const QSignalBlocker b(m);
-        QTextCursor c = m->textCursor();
-        const int pozice = std::min(c.position(), int(delka));
-        m->setPlainText(t.left(delka));
-        c = m->textCursor();
-        c.setPosition(pozice);
-        m->setTextCursor(c);
-        // Handlers connected after this one read the cut text.
-    });
-}
-
 QPlainTextEdit* Memo(QWidget* rodic, const char* jmeno, int delka) {
     auto* m = new QPlainTextEdit(rodic);
     m->setObjectName(Jmeno(jmeno));
     m->setTabChangesFocus(true);
-    OmezDelku(m, delka);
+    NastavDelkuMemo(m, delka);
     return m;
 }
 
@@ -73,7 +56,7 @@ QLabel* Popisek(QWidget* rodic, const char* text, const char* jmeno) {
 }
 
 QDateEdit* Datum(QWidget* rodic, const char* jmeno) {
-    auto* d = new QDateEdit(rodic);
+    auto* d = new TDatum(rodic);
     d->setObjectName(Jmeno(jmeno));
     d->setCalendarPopup(true);
     d->setMinimumDate(QDate(1, 1, 1));

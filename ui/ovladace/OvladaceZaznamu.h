@@ -20,6 +20,7 @@
 #include "core/types/Castka.h"
 #include "core/types/TNDatumCas.h"
 #include "core/types/TNString.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 
 namespace zaznam {
@@ -37,9 +38,6 @@ QListWidget* CheckList(QWidget* rodic, const char* jmeno);
 // The picker's date as the program keeps it, and back (shown normalised).
 void ZobrazDatum(QDateEdit* d, TNDatumCas datum);
 void UlozDatum(const QDateEdit* d, TNDatumCas& datum);
-
-// A memo keeps at most its length; QPlainTextEdit has no limit of its own.
-void OmezDelku(QPlainTextEdit* m, int delka);
 
 inline QString Cislo(int32_t v) {
     return QString::number(v);
@@ -62,13 +60,13 @@ template <class I> void Zobraz(const TPole<I>& p, const I* it) {
     const QSignalBlocker b(p.w);
     if (auto* e = qobject_cast<QLineEdit*>(p.w)) {
         if (auto* t = std::get_if<TNString I::*>(&p.clen))
-            e->setText(it ? Q(it->**t) : QString());
+            ZobrazText(e, it ? Q(it->**t) : QString());
         else if (auto* c = std::get_if<int32_t I::*>(&p.clen)) {
             const int32_t v = it ? it->**c : 0;
-            e->setText(p.dveCislice ? QString::asprintf("%02u", unsigned(v)) : Cislo(v));
+            ZobrazText(e, p.dveCislice ? QString::asprintf("%02u", unsigned(v)) : Cislo(v));
         }
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(p.w)) {
-        if (auto* t = std::get_if<TNString I::*>(&p.clen)) m->setPlainText(it ? Q(it->**t) : QString());
+        if (auto* t = std::get_if<TNString I::*>(&p.clen)) ZobrazMemo(m, it ? it->**t : TNString());
     } else if (auto* cb = qobject_cast<QComboBox*>(p.w)) {
         if (auto* c = std::get_if<int32_t I::*>(&p.clen)) {
             const int32_t v = it ? it->**c : 0;
@@ -87,7 +85,7 @@ template <class I> void Uloz(const TPole<I>& p, I& it) {
         else if (auto* c = std::get_if<int32_t I::*>(&p.clen))
             it.** c = CisloZ(e);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(p.w)) {
-        if (auto* t = std::get_if<TNString I::*>(&p.clen)) (it.**t) = T(m->toPlainText());
+        if (auto* t = std::get_if<TNString I::*>(&p.clen)) (it.**t) = TextMemo(m);
     } else if (auto* cb = qobject_cast<QComboBox*>(p.w)) {
         if (auto* c = std::get_if<int32_t I::*>(&p.clen)) it.** c = cb->currentIndex();
     } else if (auto* ch = qobject_cast<QCheckBox*>(p.w)) {

@@ -18,6 +18,7 @@
 #include "core/seam/Seam.h"
 #include "core/setup/TNSetup.h"
 #include "ui/Data.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
@@ -31,13 +32,6 @@ TNKontakty& Kontakty() {
 }
 
 constexpr int kMaxPoznamka = 32000;
-
-// The Czech short date with the whole year: a two-digit year would be read in the wrong century.
-QString FormatData() {
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return f;
-}
 
 QDate DoQDate(const TNDatumCas& d) {
     const QDate q(d.Rok, d.Mesic, d.Den);
@@ -112,15 +106,16 @@ TStrankaNovyKontakt::TStrankaNovyKontakt(TfrmUnidlg& dlg) : TStranka(dlg) {
     QPushButton* btnInternet = web("btn7Internet");
     radek("Www stránky:", internet, btnInternet);
     QLineEdit* icq = pridej(Edit("edit7ICQ", 255), &TNKontakt::ICQ);
-    radek("ICQ / Skype:", icq, pridej(Edit("edit7Skype", 512), &TNKontakt::Skype));
+    // The contacts file keeps 255 characters of these boxes (a one-byte length).
+    radek("ICQ / Skype:", icq, pridej(Edit("edit7Skype", 255), &TNKontakt::Skype));
     combo7Pohlavi_ = new QComboBox(obecne);
     combo7Pohlavi_->setObjectName(QStringLiteral("combo7Pohlavi"));
     for (const char* t : {"Vyberte", "Žena", "Muž"})
         combo7Pohlavi_->addItem(U(t));
     radek("Pohlaví:", combo7Pohlavi_);
-    date7DatumNarozeni_ = new QDateEdit(obecne);
+    date7DatumNarozeni_ = new TDatum(obecne);
     date7DatumNarozeni_->setObjectName(QStringLiteral("date7DatumNarozeni"));
-    date7DatumNarozeni_->setDisplayFormat(FormatData());
+    date7DatumNarozeni_->setDisplayFormat(FormatDataEditoru());
     date7DatumNarozeni_->setCalendarPopup(true);
     radek("Datum narození:", date7DatumNarozeni_);
     check7Upozornovat_ = new QCheckBox(U("Upozorňovat na narozeniny"), obecne);
@@ -216,9 +211,9 @@ TStrankaNovyKontakt::TStrankaNovyKontakt(TfrmUnidlg& dlg) : TStranka(dlg) {
     QGridLayout* ostatni = blok(" Ostatní informace:", 1, 1);
     pole(ostatni, "Číslo průkazu:", "edit7CisloPrukazu", 255, &TNKontakt::CisloPrukazu);
     pole(ostatni, "Bankovní spojení:", "edit7BankovniSpojeni", 255, &TNKontakt::BankovniSpojeni);
-    pole(ostatni, "Pomocné 1:", "edit7Pomocne1", 2048, &TNKontakt::Pomocne1);
-    pole(ostatni, "Pomocné 2:", "edit7Pomocne2", 2048, &TNKontakt::Pomocne2);
-    pole(ostatni, "Pomocné 3:", "edit7Pomocne3", 2048, &TNKontakt::Pomocne3);
+    pole(ostatni, "Pomocné 1:", "edit7Pomocne1", 255, &TNKontakt::Pomocne1);
+    pole(ostatni, "Pomocné 2:", "edit7Pomocne2", 255, &TNKontakt::Pomocne2);
+    pole(ostatni, "Pomocné 3:", "edit7Pomocne3", 255, &TNKontakt::Pomocne3);
     tabs_->addTab(adresy, U("Poštovní adresy a ostatní informace"));
 
     // ---- "Poznámky" ----
@@ -230,13 +225,7 @@ TStrankaNovyKontakt::TStrankaNovyKontakt(TfrmUnidlg& dlg) : TStranka(dlg) {
     memo7Poznamka_->setObjectName(QStringLiteral("memo7Poznamka"));
     pv->addWidget(memo7Poznamka_, 1);
     tabs_->addTab(poznamky, U("Poznámky"));
-    connect(memo7Poznamka_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = memo7Poznamka_->toPlainText();
-        if (t.size() <= kMaxPoznamka) return;
-        const QSignalBlocker b(memo7Poznamka_);
-        memo7Poznamka_->setPlainText(t.left(kMaxPoznamka));
-        memo7Poznamka_->moveCursor(QTextCursor::End);
-    });
+    NastavDelkuMemo(memo7Poznamka_, kMaxPoznamka);
 
     connect(btnInternet, &QPushButton::clicked, this, [this, internet] { OtevriWeb(internet); });
     connect(btnInternetFirmy, &QPushButton::clicked, this,
@@ -283,14 +272,14 @@ void TStrankaNovyKontakt::ZobrazKontakt() {
     const TNKontakt& c = Kontakty().PracovniKontakt;
     for (const Pole& p : pole_) {
         const QSignalBlocker b(p.edit);
-        p.edit->setText(Q(c.*p.pole));
+        ZobrazText(p.edit, c.*p.pole);
     }
     const QSignalBlocker b1(combo7Pohlavi_), b2(date7DatumNarozeni_), b3(check7Upozornovat_),
         b4(memo7Poznamka_);
     combo7Pohlavi_->setCurrentIndex(c.Pohlavi >= 0 && c.Pohlavi <= 2 ? c.Pohlavi : 0);
     date7DatumNarozeni_->setDate(DoQDate(c.DatumNarozeni));
     check7Upozornovat_->setChecked(c.Upozornovat);
-    memo7Poznamka_->setPlainText(Q(c.Poznamka));
+    ZobrazMemo(memo7Poznamka_, c.Poznamka);
     VypisSkupiny();
 }
 
@@ -316,7 +305,7 @@ void TStrankaNovyKontakt::UlozKontakt() {
     c.DatumNarozeni.Mesic = uint16_t(d.month());
     c.DatumNarozeni.Rok = uint16_t(d.year());
     c.Upozornovat = check7Upozornovat_->isChecked();
-    c.Poznamka.Nastav(W(memo7Poznamka_->toPlainText()));
+    c.Poznamka = TextMemo(memo7Poznamka_);
     c.Skupiny.clear();
     for (int i = 0; i < chlist7Skupiny_->count() && i < k.Skupiny.Pocet(); ++i)
         if (chlist7Skupiny_->item(i)->checkState() == Qt::Checked) c.Skupiny.push_back(k.Skupiny[i].Id);

@@ -14,6 +14,7 @@
 #include "core/seam/Seam.h"
 #include "core/setup/TNSetup.h"
 #include "ui/Data.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TfrmUnidlg.h"
@@ -127,6 +128,8 @@ TStrankaSkupinyKontaktu::TStrankaSkupinyKontaktu(TfrmUnidlg& dlg) : TStranka(dlg
     connect(edit8Popis_, &QLineEdit::textEdited, this, [this] { ZmenaTextu(false); });
     filtr_ = new TPriOpusteni(this, [this] {
         if (zaviram_ || !Pracovni().PlatnyIndex(list8Skupiny_->AktualniRadek())) return;
+        // Only a move to another field of the page checks; cancelling shows nothing.
+        if (!PresunNaStrance(edit8Nazev_)) return;
         if (!edit8Nazev_->text().isEmpty()) return;
         seam::Chyba(Cp("Skupina musí být pojmenována!"), "edit8Nazev");
         QTimer::singleShot(0, edit8Nazev_, [e = edit8Nazev_] { e->setFocus(); });
@@ -251,6 +254,17 @@ bool TStrankaSkupinyKontaktu::MuzeZavrit() {
 
 bool TStrankaSkupinyKontaktu::Uloz() {
     TNKontakty& k = Kontakty();
+    // A group without a name never reaches the address book.
+    for (int32_t i = 0; kopie_ && i < Pracovni().Pocet(); ++i) {
+        if (!Pracovni()[i].Nazev.Prazdny()) continue;
+        list8Skupiny_->VymazVyber();
+        list8Skupiny_->NastavAktualniRadek(i);
+        list8Skupiny_->Vyber(i, true);
+        list8SkupinyClick();
+        seam::Chyba(Cp("Skupina musí být pojmenována!"), "edit8Nazev");
+        edit8Nazev_->setFocus();
+        return false;
+    }
     // Without a working copy the page shows no groups: saving it would delete them all.
     if (!kopie_ || !k.Skupiny.Prevezmi(k.PracovniSkupiny)) {
         seam::Chyba(Cp("Skupiny kontaktů se nepodařilo uložit!") + Cp(kNedostatekPameti));

@@ -169,11 +169,11 @@ void TStrankaEmailovyUcet::Enable31(bool povolit) {
     dlg_.btnZavrit->setEnabled(povolit);
 }
 
-// The boxes as typed; the SMTP login from its page. A login password that was not remembered is
-// empty in the settings: the password typed here stands in for it, as the mailbox's own login.
+// The boxes as typed; the SMTP login name from its page only (an empty one logs in as nobody). A
+// login password that was not remembered is empty in the settings: the password typed here stands
+// in for it.
 void TStrankaEmailovyUcet::btn31TestClick() {
-    std::string uzivatel = Nastaveni().Text("EmailovyUcet_SMTP_UzivatelskeJmeno").Str();
-    if (uzivatel.empty()) uzivatel = W(edit31Username_->text());
+    const std::string uzivatel = Nastaveni().Text("EmailovyUcet_SMTP_UzivatelskeJmeno").Str();
     std::string heslo = Nastaveni().Text("EmailovyUcet_SMTP_Pass").Str();
     if (heslo.empty()) heslo = W(edit31Heslo_->text());
     TNEmail email;

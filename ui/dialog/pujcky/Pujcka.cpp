@@ -21,6 +21,7 @@
 #include "core/media/TNMediaList.h"
 #include "core/seam/Seam.h"
 #include "ui/Data.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
@@ -38,13 +39,8 @@ TNMediaPujcka& Aktivni() {
 
 // What the loans section's 16-bit amount fields hold.
 constexpr int32_t kMaxCastka = 65535;
-
-// The Czech short date with the whole year: a two-digit year would be read in the wrong century.
-QString FormatData() {
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return f;
-}
+// What the loans section keeps of the note (a one-byte length).
+constexpr int kMaxPoznamka = 255;
 
 QDate DoQDate(const TNDatumCas& d) {
     const QDate q(d.Rok, d.Mesic, d.Den);
@@ -61,18 +57,6 @@ bool JenCislice(const QString& t) {
     for (QChar c : t)
         if (c < u'0' || c > u'9') return false;
     return true;
-}
-
-QString DveCislice(int32_t h) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02u", unsigned(h));
-    return QString::fromLatin1(buf);
-}
-
-// Haléře as shown: two digits stand as they are, a single digit counts as tenths.
-int32_t Halere(const QString& t) {
-    const int32_t h = t.toInt();
-    return t.size() == 1 ? h * 10 : h;
 }
 
 class TPriOpusteni : public QObject {
@@ -140,9 +124,9 @@ TStrankaPujcka::TStrankaPujcka(TfrmUnidlg& dlg) : TStranka(dlg) {
     edit21RokVydani_->setFixedWidth(60);
     radek(popisek("Rok vydání:"), edit21RokVydani_);
     auto datum = [this](const char* jmeno) {
-        auto* d = new QDateEdit(this);
+        auto* d = new TDatum(this);
         d->setObjectName(QString::fromLatin1(jmeno));
-        d->setDisplayFormat(FormatData());
+        d->setDisplayFormat(FormatDataEditoru());
         d->setCalendarPopup(true);
         return d;
     };
@@ -250,6 +234,7 @@ TStrankaPujcka::TStrankaPujcka(TfrmUnidlg& dlg) : TStranka(dlg) {
     bg->addWidget(new QLabel(U("Poznámka:"), box), br, 0, Qt::AlignTop);
     memo21Poznamka_ = new QPlainTextEdit(box);
     memo21Poznamka_->setObjectName(QStringLiteral("memo21Poznamka"));
+    NastavDelkuMemo(memo21Poznamka_, kMaxPoznamka);
     bg->addWidget(memo21Poznamka_, br++, 1);
     h->addWidget(box, 1);
 
@@ -285,22 +270,16 @@ TStrankaPujcka::TStrankaPujcka(TfrmUnidlg& dlg) : TStranka(dlg) {
     for (size_t i = 1; i < std::size(poradi); ++i)
         setTabOrder(poradi[i - 1], poradi[i]);
 
-    castky_ = {
-        {edit21Pujcovne_, false, &PujcovneKc,
-         "Hodnota položky Půjčovné musí být mezi 0 a 99999!\nHodnota bude automaticky nastavena na 0."},
-        {edit21PujcovneHalere_, true, &PujcovneHalere,
-         "Hodnota položky Půjčovné - haléře musí být mezi 0 a 99!\nHodnota bude automaticky nastavena na 0."},
-        {edit21Splaceno_, false, &SplacenoKc,
-         "Hodnota položky Splaceno musí být mezi 0 a 99999!\nHodnota bude automaticky nastavena na 0."},
-        {edit21SplacenoHalere_, true, &SplacenoHalere,
-         "Hodnota položky Splaceno - haléře musí být mezi 0 a 99!\nHodnota bude automaticky nastavena na 0."},
-    };
-    for (size_t i = 0; i < castky_.size(); ++i) {
-        QLineEdit* e = castky_[i].edit;
-        connect(e, &QLineEdit::textEdited, this, [this, i] { PriUpraveCastky(castky_[i]); });
-        filtry_.push_back(new TPriOpusteni(this, [this, i] { PriOpusteniCastky(castky_[i]); }));
-        e->installEventFilter(filtry_.back());
-    }
+    pujcovne_ = new TCastka(edit21Pujcovne_, edit21PujcovneHalere_, "Půjčovné", kMaxCastka, &PujcovneKc,
+                            &PujcovneHalere);
+    splaceno_ = new TCastka(edit21Splaceno_, edit21SplacenoHalere_, "Splaceno", kMaxCastka, &SplacenoKc,
+                            &SplacenoHalere);
+    // A loan is due on or after the day it was lent.
+    filtry_.push_back(new TPriOpusteni(this, [this] {
+        if (PresunNaStrance(date21MaVratitDne_) && !static_cast<TDatum*>(date21MaVratitDne_)->Rozepsano())
+            ZkontrolujTermin();
+    }));
+    date21MaVratitDne_->installEventFilter(filtry_.back());
     connect(edit21RokVydani_, &QLineEdit::textEdited, this, [this] {
         const QString t = edit21RokVydani_->text();
         if (JenCislice(t)) {
@@ -396,22 +375,16 @@ void TStrankaPujcka::ZobrazAktivniPujcku() {
     const QSignalBlocker b1(date21PujcenoDne_), b2(date21MaVratitDne_), b3(date21VracenoDne_),
         b4(check21Vraceno_);
     for (const auto& [e, t] : TextovaPole(Aktivni()))
-        e->setText(Q(*t));
+        ZobrazText(e, *t);
     rokPosledni_ = l.RokVydani.Rok;
-    edit21RokVydani_->setText(l.RokVydani.Rok ? QString::number(l.RokVydani.Rok) : QString());
+    ZobrazText(edit21RokVydani_, l.RokVydani.Rok ? QString::number(l.RokVydani.Rok) : QString());
     date21PujcenoDne_->setDate(DoQDate(l.PujcenoDne));
     date21MaVratitDne_->setDate(DoQDate(l.MaVratitDne));
     date21VracenoDne_->setDate(DoQDate(l.VracenoDne));
     check21Vraceno_->setChecked(l.Vraceno);
-    PujcovneKc = l.Pujcovne / 100;
-    PujcovneHalere = l.Pujcovne % 100;
-    SplacenoKc = l.Splaceno / 100;
-    SplacenoHalere = l.Splaceno % 100;
-    edit21Pujcovne_->setText(QString::number(PujcovneKc));
-    edit21PujcovneHalere_->setText(DveCislice(PujcovneHalere));
-    edit21Splaceno_->setText(QString::number(SplacenoKc));
-    edit21SplacenoHalere_->setText(DveCislice(SplacenoHalere));
-    memo21Poznamka_->setPlainText(Q(l.Poznamka));
+    pujcovne_->Zobraz(l.Pujcovne);
+    splaceno_->Zobraz(l.Splaceno);
+    ZobrazMemo(memo21Poznamka_, l.Poznamka);
     check21VracenoClick();
 }
 
@@ -446,42 +419,17 @@ void TStrankaPujcka::check21VracenoClick() {
     label21Pujceno_->setPalette(s);
 }
 
-void TStrankaPujcka::PriUpraveCastky(const Castka& c) {
-    const QString t = c.edit->text();
-    if (JenCislice(t)) {
-        *c.posledni = t.toInt();
-        return;
-    }
-    const int kurzor = c.edit->cursorPosition();
-    c.edit->setText(QString::number(*c.posledni));
-    c.edit->setCursorPosition(std::max(0, kurzor - 1));
-}
-
-void TStrankaPujcka::PriOpusteniCastky(const Castka& c) {
-    const QString t = c.edit->text();
-    int32_t v = t.isEmpty() ? 0 : (c.halere ? Halere(t) : t.toInt());
-    const int32_t max = c.halere ? 99 : 99999;
-    if (!JenCislice(t) || v < 0 || v > max) {
-        seam::Chyba(Cp(c.zprava));
-        c.edit->setFocus();
-        v = 0;
-    }
-    *c.posledni = v;
-    const QSignalBlocker b(c.edit);
-    c.edit->setText(c.halere ? DveCislice(v) : QString::number(v));
-}
-
 void TStrankaPujcka::btn21SplacenoVseClick() {
-    edit21Splaceno_->setText(edit21Pujcovne_->text());
-    edit21SplacenoHalere_->setText(edit21PujcovneHalere_->text());
-    SplacenoKc = PujcovneKc;
-    SplacenoHalere = PujcovneHalere;
+    splaceno_->Prevezmi(*pujcovne_);
 }
 
-int32_t TStrankaPujcka::HodnotaCastky(QLineEdit* kc, QLineEdit* h) const {
-    const int32_t k = JenCislice(kc->text()) ? kc->text().toInt() : 0;
-    const int32_t hal = JenCislice(h->text()) ? Halere(h->text()) : 0;
-    return k * 100 + std::clamp(hal, 0, 99);
+bool TStrankaPujcka::ZkontrolujTermin() {
+    if (date21MaVratitDne_->date() >= date21PujcenoDne_->date()) return true;
+    seam::Chyba(Cp("Datum \"Má vrátit dne\" nemůže být dřívější než datum \"Půjčeno dne\"!\nOpravte datum, "
+                   "do kdy má být půjčka vrácena."),
+                "date21MaVratitDne");
+    date21MaVratitDne_->setFocus();
+    return false;
 }
 
 void TStrankaPujcka::UlozPole() {
@@ -493,9 +441,9 @@ void TStrankaPujcka::UlozPole() {
     NastavDatum(l.MaVratitDne, date21MaVratitDne_->date());
     NastavDatum(l.VracenoDne, date21VracenoDne_->date());
     l.Vraceno = check21Vraceno_->isChecked();
-    l.Pujcovne = HodnotaCastky(edit21Pujcovne_, edit21PujcovneHalere_);
-    l.Splaceno = HodnotaCastky(edit21Splaceno_, edit21SplacenoHalere_);
-    l.Poznamka.Nastav(W(memo21Poznamka_->toPlainText().left(255)));
+    l.Pujcovne = pujcovne_->Hodnota();
+    l.Splaceno = splaceno_->Hodnota();
+    l.Poznamka = TextMemo(memo21Poznamka_);
 }
 
 void TStrankaPujcka::UlozRozpracovane() {
@@ -519,23 +467,9 @@ bool TStrankaPujcka::UlozAktivniPujcku() {
         edit21CeleJmeno_->setFocus();
         return false;
     }
+    // The loans section keeps amounts in 16 bits: the checks of leaving the edits, run again.
+    if (!pujcovne_->Zkontroluj() || !splaceno_->Zkontroluj() || !ZkontrolujTermin()) return false;
     UlozPole();
-    // The loans section keeps amounts in 16 bits: a larger one would come back changed.
-    const struct {
-        int32_t castka;
-        QLineEdit* e;
-        const char* zprava;
-    } meze[] = {
-        {Aktivni().Pujcovne, edit21Pujcovne_,
-         "Hodnota položky Půjčovné nesmí být vyšší než 655,35 Kč!\nVyšší částku databáze neumí uložit."},
-        {Aktivni().Splaceno, edit21Splaceno_,
-         "Hodnota položky Splaceno nesmí být vyšší než 655,35 Kč!\nVyšší částku databáze neumí uložit."}};
-    for (const auto& m : meze)
-        if (m.castka > kMaxCastka) {
-            seam::Chyba(Cp(m.zprava), W(m.e->objectName()));
-            m.e->setFocus();
-            return false;
-        }
     return db.UlozPujcku(indexPujcky_, dlg_.Argument) >= 0;
 }
 
@@ -561,7 +495,7 @@ void TStrankaPujcka::btn21NajitVAdresariKontaktuClick() {
                 {edit21Telefon_, c.MobilniTelefon},
                 {edit21Email_, c.Email}};
     for (const auto& p : pole)
-        p.e->setText(Q(p.t));
+        ZobrazText(p.e, p.t);
 }
 
 void TStrankaPujcka::btn21EmailClick() {

@@ -20,6 +20,7 @@ class TNString;
 struct TNMediaPujcka;
 class THlavickaSeznamu;
 class TSeznam;
+class TCastka;
 
 class TStrankaPujcky : public TStranka {
   public:
@@ -74,18 +75,11 @@ class TStrankaPujcka : public TStranka {
     bool DatumyZmeneny = false;
 
   private:
-    struct Castka {
-        QLineEdit* edit;
-        bool halere;
-        int32_t* posledni; // the last accepted value
-        const char* zprava;
-    };
     QLineEdit* Edit(const char* jmeno, int delka);
-    void PriUpraveCastky(const Castka& c);
-    void PriOpusteniCastky(const Castka& c);
     void UlozPole();
+    // The return-by date not before the lent-on date; false after the message.
+    bool ZkontrolujTermin();
     std::array<std::pair<QLineEdit*, TNString*>, 15> TextovaPole(TNMediaPujcka& l) const;
-    int32_t HodnotaCastky(QLineEdit* kc, QLineEdit* h) const;
 
     int32_t indexPujcky_ = -1;
     bool prvni_ = true;
@@ -104,7 +98,7 @@ class TStrankaPujcka : public TStranka {
     QPlainTextEdit* memo21Poznamka_ = nullptr;
     QLabel *label21Pujceno_ = nullptr, *label21PujcovniMoralka2_ = nullptr,
            *label21PujcovniMoralka_ = nullptr;
-    std::vector<Castka> castky_;
+    TCastka *pujcovne_ = nullptr, *splaceno_ = nullptr;
     std::vector<QObject*> filtry_; // gone before the edits: leaving them while the page dies does nothing
     int32_t rokPosledni_ = 0;
 };

@@ -215,8 +215,9 @@ bool TStrankaNovyUzivatel::PridatNovehoUzivatele() {
     if ((!heslo.Prazdny() || !znovu.Prazdny()) &&
         !TNCommon::ZkontrolujHesloAOpakovani(heslo, "edit28Heslo", znovu, "edit28HesloZnovu"))
         return false;
+    // An account with a password does not log in automatically.
     const int32_t i = Uzivatele().PridejUzivatele(jmeno.View(), W(edit28Jmeno_->text()), heslo.View(),
-                                                  W(edit28NavodnyText_->text()), false, true);
+                                                  W(edit28NavodnyText_->text()), false, heslo.Prazdny());
     if (i == -2) {
         seam::Okna().Zprava(Cp("Uživatelské jméno ") + jmeno.Str() +
                                 Cp(" již existuje!\nZadejte jiné uživatelské jméno.\nPoznámka: Na velikosti "
@@ -352,6 +353,12 @@ bool TStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
             return false;
         }
         ucet.Heslo.Nastav(overovac);
+        // A password is there to be asked for: neither remembered nor skipped by the automatic login
+        // until the user switches them on again on the login page.
+        if (!nove.Prazdny()) {
+            ucet.PamatovatHeslo = false;
+            ucet.Autologin = false;
+        }
         Zprava("Heslo bylo úspěšně změněno.", "Hotovo", seam::Ikona::Informace);
         break;
     }
@@ -381,8 +388,8 @@ bool TStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
                           Cp("Vymazání uživatelského účtu")))
             return false;
         if (!OverHeslo(edit29HesloVymazat_, "Zadali jste špatné heslo!")) return false;
-        const std::string users = G().Data().common->NastavDatovouSlozku(true, false);
-        if (!u.SmazUzivatele(dlg_.Index, users, PrefixAplikace)) {
+        std::string zbytek;
+        if (!SmazUcet(*G().Data().common, u, dlg_.Index, &zbytek)) {
             Zprava("V aplikaci došlo k neznámé chybě!\nUkončete program a spusťte jej znovu.", "Chyba",
                    seam::Ikona::Chyba);
             return false;
@@ -390,6 +397,12 @@ bool TStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
         if (u.Aktualni > dlg_.Index) --u.Aktualni;
         seam::Okna().Zprava(Cp("Lokální uživatelský účet \"") + jmeno + Cp("\" byl úspěšně vymazán."),
                             Cp("Hotovo"), seam::Ikona::Informace, seam::Tlacitka::Ok);
+        // What could not be removed was moved out of the account's way: the user is told where.
+        if (!zbytek.empty())
+            seam::Okna().Zprava(Cp("Některé soubory vymazaného účtu se nepodařilo odstranit.\nZůstaly ve "
+                                   "složce ") +
+                                    Cp(zbytek) + Cp(",\nkde je můžete zkontrolovat a vymazat ručně."),
+                                Cp("Vymazání uživatelského účtu"), seam::Ikona::Varovani, seam::Tlacitka::Ok);
         break;
     }
     }

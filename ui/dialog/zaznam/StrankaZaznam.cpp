@@ -12,6 +12,7 @@
 #include "core/types/Castka.h"
 #include "ui/Data.h"
 #include "ui/ovladace/Odkaz.h"
+#include "ui/Pole.h"
 #include "ui/TextovePrikazy.h"
 #include "ui/Vzhled.h"
 #include "ui/dialog/TZasobnikDialogu.h"
@@ -234,10 +235,10 @@ TStrankaZaznam::TStrankaZaznam(TfrmUnidlg& dlg) : TStranka(dlg) {
     }
 
     // Money, rating and year: digits only, range checks when left.
-    PripojCiselnyEdit(edit15PorizovaciCena, &PorizovaciCenaKc, nullptr);
-    PripojCiselnyEdit(edit15PorizovaciCenaHalere, &PorizovaciCenaHalere, nullptr);
-    PripojCiselnyEdit(edit15Pujcovne, &PujcovneKc, nullptr);
-    PripojCiselnyEdit(edit15PujcovneHalere, &PujcovneHalere, nullptr);
+    porizovaciCena_ = new TCastka(edit15PorizovaciCena, edit15PorizovaciCenaHalere, "Pořizovací cena",
+                                  kMaxCastkaVSouboru, &PorizovaciCenaKc, &PorizovaciCenaHalere);
+    pujcovne_ = new TCastka(edit15Pujcovne, edit15PujcovneHalere, "Půjčovné", kMaxCastkaVSouboru, &PujcovneKc,
+                            &PujcovneHalere);
     PripojCiselnyEdit(edit15Hodnoceni, &hodnoceni_, [](int32_t v) { Zaznam().Hodnoceni = v; });
     PripojCiselnyEdit(edit15RokVydani, &rok_, [this](int32_t v) {
         Zaznam().DatumVydani.Rok = uint16_t(std::clamp(v, 0, 65535));
@@ -654,25 +655,19 @@ void TStrankaZaznam::ZobrazAktivniZaznamAudioVideoKniha() {
         zaznam::Zobraz(p, &z);
     {
         const QSignalBlocker b(memo15AudioPopis);
-        memo15AudioPopis->setPlainText(Q(z.Popis));
+        ZobrazMemo(memo15AudioPopis, z.Popis);
     }
     ZobrazDatum(date15DatumPorizeni, z.DatumPorizeni);
-    RozdelCastku(z.PorizovaciCena, PorizovaciCenaKc, PorizovaciCenaHalere);
-    RozdelCastku(z.Pujcovne, PujcovneKc, PujcovneHalere);
+    porizovaciCena_->Zobraz(z.PorizovaciCena);
+    pujcovne_->Zobraz(z.Pujcovne);
     hodnoceni_ = z.Hodnoceni;
     rok_ = z.DatumVydani.Rok;
     DatumVydaniNastaveno = z.DatumVydani.Rok != 0;
     {
-        const QSignalBlocker b1(edit15PorizovaciCena), b2(edit15PorizovaciCenaHalere), b3(edit15Pujcovne),
-            b4(edit15PujcovneHalere), b5(edit15Hodnoceni), b6(edit15RokVydani);
-        edit15PorizovaciCena->setText(Cislo(PorizovaciCenaKc));
-        edit15PorizovaciCenaHalere->setText(QString::asprintf("%02u", unsigned(PorizovaciCenaHalere)));
-        edit15Pujcovne->setText(Cislo(PujcovneKc));
-        edit15PujcovneHalere->setText(QString::asprintf("%02u", unsigned(PujcovneHalere)));
-        edit15Hodnoceni->setText(Cislo(hodnoceni_));
-        edit15RokVydani->setText(rok_ ? Cislo(rok_) : QString());
-        for (QLineEdit* e : {edit15PorizovaciCena, edit15PorizovaciCenaHalere, edit15Pujcovne,
-                             edit15PujcovneHalere, edit15Hodnoceni, edit15RokVydani})
+        const QSignalBlocker b5(edit15Hodnoceni), b6(edit15RokVydani);
+        ZobrazText(edit15Hodnoceni, Cislo(hodnoceni_));
+        ZobrazText(edit15RokVydani, rok_ ? Cislo(rok_) : QString());
+        for (QLineEdit* e : {edit15Hodnoceni, edit15RokVydani})
             e->setProperty("prijato", e->text());
     }
     ZobrazDatum(date15DatumVydani, z.DatumVydani);
@@ -711,20 +706,13 @@ void TStrankaZaznam::ZobrazAktivniZaznamAudioVideoKniha() {
     }
 }
 
-int32_t TStrankaZaznam::Halere(const QLineEdit* e) const {
-    // One digit counts as tenths ("5" = 50 haléřů); two stand as they are ("05" = 5).
-    const QString t = e->text().trimmed();
-    if (t.size() == 1) return CisloZTextu(W(t)) * 10;
-    return CisloZTextu(W(t));
-}
-
 void TStrankaZaznam::UlozPole() {
     TNMediaItem& z = Zaznam();
     for (const auto& p : poleObecna_)
         zaznam::Uloz(p, z);
     UlozDatum(date15DatumPorizeni, z.DatumPorizeni);
-    z.PorizovaciCena = CisloZ(edit15PorizovaciCena) * 100 + Halere(edit15PorizovaciCenaHalere);
-    z.Pujcovne = CisloZ(edit15Pujcovne) * 100 + Halere(edit15PujcovneHalere);
+    z.PorizovaciCena = porizovaciCena_->Hodnota();
+    z.Pujcovne = pujcovne_->Hodnota();
     z.Hodnoceni = CisloZ(edit15Hodnoceni);
     if (DatumVydaniNastaveno)
         UlozDatum(date15DatumVydani, z.DatumVydani);
@@ -732,7 +720,7 @@ void TStrankaZaznam::UlozPole() {
         z.DatumVydani.Rok = 0;
     if (z.PovolitOdeslaniNaInternet) z.OdeslanoCas = 1;
     if (z.Audio) {
-        z.Popis = T(memo15AudioPopis->toPlainText());
+        z.Popis = TextMemo(memo15AudioPopis);
         for (const auto& p : poleAudio_)
             zaznam::Uloz(p, *z.Audio);
     }
@@ -760,25 +748,14 @@ bool TStrankaZaznam::ZkontrolujRozsahy() {
             }
     };
     // The leaving checks of the edits, run again: a value typed and saved without leaving the edit.
-    for (QLineEdit* e : {edit15PorizovaciCena, edit15PorizovaciCenaHalere, edit15Pujcovne,
-                         edit15PujcovneHalere, edit15Hodnoceni, edit15RokVydani}) {
+    for (TCastka* c : {porizovaciCena_, pujcovne_}) {
+        if (c->Platna()) continue;
+        naZalozce(edit15PorizovaciCena);
+        return c->Zkontroluj();
+    }
+    for (QLineEdit* e : {edit15Hodnoceni, edit15RokVydani}) {
         if (PriOpusteni(e, true)) continue;
         naZalozce(e);
-        return false;
-    }
-    struct Castka {
-        QLineEdit *kc, *hal;
-        const char* zprava;
-    };
-    for (const Castka& c :
-         {Castka{edit15PorizovaciCena, edit15PorizovaciCenaHalere,
-                 "Pořizovací cena může být nejvýše 655,35 Kč!\nVyšší částku databáze neuloží."},
-          Castka{edit15Pujcovne, edit15PujcovneHalere,
-                 "Půjčovné může být nejvýše 655,35 Kč!\nVyšší částku databáze neuloží."}}) {
-        if (int64_t(CisloZ(c.kc)) * 100 + Halere(c.hal) <= kMaxCastkaVSouboru) continue;
-        naZalozce(c.kc);
-        seam::Chyba(Cp(c.zprava));
-        c.kc->setFocus();
         return false;
     }
     TNMediaItem& z = Zaznam();
@@ -859,7 +836,8 @@ void TStrankaZaznam::PripojCiselnyEdit(QLineEdit* e, int32_t* posledni,
 }
 
 bool TStrankaZaznam::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusOut) {
+    // Only a move to another field of the page checks: a cancelled dialog shows nothing.
+    if (e->type() == QEvent::FocusOut && PresunNaStrance(static_cast<QWidget*>(o))) {
         if (o == edit15AudioStopyDelkaSekundy)
             SekundyExit();
         else if (auto* edit = qobject_cast<QLineEdit*>(o))
@@ -874,16 +852,10 @@ bool TStrankaZaznam::PriOpusteni(QLineEdit* e, bool jenKontrola) {
         const char* nazev;
         int32_t max;
     };
-    const Pravidlo pravidla[] = {{edit15PorizovaciCena, "Pořizovací cena", 99999},
-                                 {edit15PorizovaciCenaHalere, "Pořizovací cena - haléře", 99},
-                                 {edit15Pujcovne, "Půjčovné", 99999},
-                                 {edit15PujcovneHalere, "Půjčovné - haléře", 99},
-                                 {edit15Hodnoceni, "Hodnocení", 100},
-                                 {edit15RokVydani, "Rok vydání", 9999}};
+    const Pravidlo pravidla[] = {{edit15Hodnoceni, "Hodnocení", 100}, {edit15RokVydani, "Rok vydání", 9999}};
     for (const Pravidlo& p : pravidla) {
         if (p.e != e) continue;
-        const bool halere = e == edit15PorizovaciCenaHalere || e == edit15PujcovneHalere;
-        int32_t v = halere ? Halere(e) : CisloZ(e);
+        int32_t v = CisloZ(e);
         const bool ok = v >= 0 && v <= p.max;
         // At saving only a value out of range changes anything: a picked release date stays.
         if (ok && jenKontrola) return true;
@@ -894,7 +866,7 @@ bool TStrankaZaznam::PriOpusteni(QLineEdit* e, bool jenKontrola) {
             seam::Chyba(ZpravaRozsahu(p.nazev, p.max, true));
             e->setFocus();
         }
-        QString text = halere ? QString::asprintf("%02u", unsigned(v)) : Cislo(v);
+        QString text = Cislo(v);
         if (e == edit15RokVydani) {
             DatumVydaniNastaveno = v != 0;
             Zaznam().DatumVydani.Rok = uint16_t(v);
@@ -902,10 +874,6 @@ bool TStrankaZaznam::PriOpusteni(QLineEdit* e, bool jenKontrola) {
             rok_ = v;
         }
         if (e == edit15Hodnoceni) Zaznam().Hodnoceni = hodnoceni_ = v;
-        if (e == edit15PorizovaciCena) PorizovaciCenaKc = v;
-        if (e == edit15PorizovaciCenaHalere) PorizovaciCenaHalere = v;
-        if (e == edit15Pujcovne) PujcovneKc = v;
-        if (e == edit15PujcovneHalere) PujcovneHalere = v;
         const QSignalBlocker b(e);
         if (e->text() != text) e->setText(text);
         e->setProperty("prijato", text);
@@ -951,9 +919,24 @@ void TStrankaZaznam::btn15PujckaClick() {
             break;
         }
     if (db.Pujcky.IndexPujcky(idPujcky) < 0) return;
-    dlg_.UniDialog("Pujcka", idPujcky, -1);
+    const bool ulozeno = dlg_.UniDialog("Pujcka", idPujcky, -1);
     const int32_t i = db.Pujcky.IndexPujcky(idPujcky);
-    if (i >= 0) Zaznam().Pujceno = !db.Pujcky[i].Vraceno;
+    if (i >= 0) {
+        Zaznam().Pujceno = !db.Pujcky[i].Vraceno;
+        // The loan page saved on its own: the catalogue's record agrees with the loans at once, so
+        // "Zavřít" here cannot leave a returned item marked lent.
+        if (ulozeno) {
+            auto zamek = db.ZamkniZaznamy();
+            for (auto& r : db.Zaznamy)
+                if (r->Id == Zaznam().Id && r->IdPujcky == idPujcky) {
+                    if (r->Pujceno != Zaznam().Pujceno) {
+                        r->Pujceno = Zaznam().Pujceno;
+                        db.OznacZmenu(true, true);
+                    }
+                    break;
+                }
+        }
+    }
     ZobrazPujcku();
 }
 

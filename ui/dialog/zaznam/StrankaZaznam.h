@@ -15,6 +15,7 @@ class QTabWidget;
 class QHeaderView;
 class TStinovyText;
 class TNCiselnik;
+class TCastka;
 template <class Medium, class Stopa> class TEditorMedii;
 
 class TStrankaZaznam : public TStranka {
@@ -62,11 +63,10 @@ class TStrankaZaznam : public TStranka {
     // The digits-only edits (money, rating, year) and their leaving checks.
     void PripojCiselnyEdit(QLineEdit* e, int32_t* posledni, std::function<void(int32_t)> prijato);
     bool eventFilter(QObject* o, QEvent* e) override;
-    // The range check of a money, rating or year edit when it is left; false after its message.
+    // The range check of a rating or year edit when it is left; false after its message.
     bool PriOpusteni(QLineEdit* e, bool jenKontrola = false);
     // The seconds of an audio track when left: 0-59, shown with two digits.
     void SekundyExit();
-    int32_t Halere(const QLineEdit* e) const;
 
     void OtevriWeb(QLineEdit* e);
     void VyhledatAutora();
@@ -118,6 +118,7 @@ class TStrankaZaznam : public TStranka {
     QLineEdit *edit15PorizovaciCena = nullptr, *edit15PorizovaciCenaHalere = nullptr,
               *edit15Pujcovne = nullptr, *edit15PujcovneHalere = nullptr, *edit15Hodnoceni = nullptr,
               *edit15RokVydani = nullptr;
+    TCastka *porizovaciCena_ = nullptr, *pujcovne_ = nullptr;
     QPlainTextEdit *memo15Popis = nullptr, *memo15AudioPopis = nullptr;
     QLineEdit *edit15Pujceno = nullptr, *edit15Pujcujici = nullptr;
     QLabel *label15PujcenoDne = nullptr, *label15MaVratitDne = nullptr;

@@ -669,7 +669,7 @@ QWidget* TStrankaZaznam::VytvorObaly() {
     });
     connect(memo15ObalPoznamka, &QPlainTextEdit::textChanged, this, [this] {
         const int32_t i = list15Obaly->currentRow();
-        if (Zaznam().Obaly.PlatnyIndex(i)) Zaznam().Obaly[i].Poznamka = T(memo15ObalPoznamka->toPlainText());
+        if (Zaznam().Obaly.PlatnyIndex(i)) Zaznam().Obaly[i].Poznamka = TextMemo(memo15ObalPoznamka);
     });
     connect(btn15ObalVys, &QPushButton::clicked, this, [this] { PosunObal(-1); });
     connect(btn15ObalNiz, &QPushButton::clicked, this, [this] { PosunObal(1); });
@@ -722,8 +722,8 @@ void TStrankaZaznam::list15ObalyClick() {
     const bool platny = obaly.PlatnyIndex(i);
     {
         const QSignalBlocker b1(edit15ObalNazev), b2(memo15ObalPoznamka);
-        edit15ObalNazev->setText(platny ? Q(obaly[i].Nazev) : QString());
-        memo15ObalPoznamka->setPlainText(platny ? Q(obaly[i].Poznamka) : QString());
+        ZobrazText(edit15ObalNazev, platny ? Q(obaly[i].Nazev) : QString());
+        ZobrazMemo(memo15ObalPoznamka, platny ? obaly[i].Poznamka : TNString());
     }
     ZobrazNahledObalu(i, img15ObalNahled);
     if (i == 0) ZobrazNahledObalu(0, img15Obal);

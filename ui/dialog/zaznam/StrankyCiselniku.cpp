@@ -10,6 +10,7 @@
 #include "core/media/TNMediaList.h"
 #include "core/seam/Seam.h"
 #include "ui/Data.h"
+#include "ui/Pole.h"
 #include "ui/Text.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/dialog/zaznam/EditorMedii.h"
@@ -167,7 +168,8 @@ TStrankaCiselniku::TStrankaCiselniku(TfrmUnidlg& dlg, const TPopisCiselniku& p) 
         list_->item(i)->setText(edit_->text());
     });
     edit_->installEventFilter(new THlidacJmena(edit_, [this] {
-        if (edit_->text().isEmpty() && Pracovni().PlatnyIndex(list_->currentRow()))
+        // Only a move to another field of the page checks; cancelling shows nothing.
+        if (edit_->text().isEmpty() && Pracovni().PlatnyIndex(list_->currentRow()) && PresunNaStrance(edit_))
             Chyba(p_.prejmenovat, edit_);
     }));
     connect(btnNovy, &QPushButton::clicked, this, [this] {
@@ -253,7 +255,7 @@ void TStrankaCiselniku::ListClick() {
     const bool platny = Pracovni().PlatnyIndex(i);
     {
         const QSignalBlocker b(edit_);
-        edit_->setText(platny ? Q(Pracovni()[i].Nazev) : QString());
+        ZobrazText(edit_, platny ? Q(Pracovni()[i].Nazev) : QString());
     }
     const int32_t n = Pracovni().Pocet();
     btnSmazat_->setEnabled(platny);
@@ -276,6 +278,17 @@ void TStrankaCiselniku::Posun(int smer) {
 
 bool TStrankaCiselniku::Uloz() {
     if (!kopie_) return false;
+    // An entry without a name never reaches the catalogue.
+    for (int32_t i = 0; i < Pracovni().Pocet(); ++i) {
+        if (!Pracovni()[i].Nazev.Prazdny()) continue;
+        {
+            const QSignalBlocker b(list_);
+            list_->setCurrentRow(i);
+        }
+        ListClick();
+        Chyba(p_.prejmenovat, edit_);
+        return false;
+    }
     TNMediaList& db = Databaze();
     if (!p_.seznam(db).Prevezmi(Pracovni()))
         seam::Chyba(Cp(p_.ulozeniSelhalo) + Cp(kPamet));
