@@ -93,9 +93,10 @@ void Zapis(const std::string& cesta, const std::string& data) {
 }
 
 struct Beh {
-    std::vector<std::string> radky; // the events and closing steps, as the child wrote them
-    int64_t dalsi = -1;             // the child's next event number at its end (KONEC)
-    std::string nalez;              // empty: none
+    std::vector<std::string> radky;  // the events and closing steps, as the child wrote them
+    int64_t dalsi = -1;              // the child's next event number at its end (KONEC)
+    std::string nalez;               // empty: none
+    std::vector<std::string> pomale; // events that took longer than the hang limit, yet ended
 };
 
 bool Sanitizer(const std::string& log) {
@@ -166,8 +167,22 @@ Beh SpustBeh(const Volby& v, const char* self, uint64_t seminko, int beh, int64_
         pollfd p{roura[0], POLLIN, 0};
         // The start (sanitizers, the first catalogue) may take a while; then every event counts.
         const int limit = (prvni ? 180 : v.zaseknuti) * 1000;
-        const int r = poll(&p, 1, limit);
+        int r = poll(&p, 1, limit);
         if (r < 0 && errno == EINTR) continue;
+        if (r == 0 && !prvni) {
+            // Past the limit. A program that still answers within a minute more was only slow (on
+            // this shared machine: starved of CPU or disk); it is reported, the seed goes on.
+            const auto od = std::chrono::steady_clock::now();
+            r = poll(&p, 1, 60 * 1000);
+            if (r > 0) {
+                const auto s =
+                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - od)
+                        .count() +
+                    v.zaseknuti;
+                b.pomale.push_back((b.radky.empty() ? std::string("start") : b.radky.back()) + " (" +
+                                   std::to_string(s) + " s)");
+            }
+        }
         if (r == 0) {
             zaseknuto = true;
             break;
@@ -189,16 +204,18 @@ Beh SpustBeh(const Volby& v, const char* self, uint64_t seminko, int beh, int64_
         }
         if (konec) break;
     }
-    close(roura[0]);
     int st = 0;
     if (zaseknuto) {
+        // The output stays open while gdb looks: a program that writes meanwhile must not die of it.
         const std::string zasobnik = Zasobnik(pid);
+        close(roura[0]);
         kill(pid, SIGKILL);
         waitpid(pid, &st, 0);
         b.nalez =
             "hang: no event processed for " + std::to_string(prvni ? 180 : v.zaseknuti) + " s\n" + zasobnik;
         return b;
     }
+    close(roura[0]);
     // The process's own end (the leak check at exit) is no event: minutes are allowed, and the end
     // is waited for rather than the output's end (a sound daemon the program started may hold it).
     bool skoncil = false;
@@ -344,6 +361,8 @@ int Kampan(const Volby& v, const char* self) {
                           << std::flush;
                 break;
             }
+            for (const std::string& p : b.pomale)
+                std::cout << "slow: seed " << seminko << " run " << beh << ": " << p << "\n" << std::flush;
             if (v.ponechat) Protokol(v, seminko, beh, b);
             if (beh > 0) {
                 if (b.dalsi <= hotovo) {
