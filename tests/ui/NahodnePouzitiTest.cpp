@@ -25,10 +25,10 @@ class NahodnePouzitiTest : public OknoTest {};
 
 } // namespace
 
-// Seed 101, events 1051-1090: a digit typed into a date box's open calendar, the calendar left by
-// a click elsewhere and the editor closed within the next second and a half. Qt's calendar kept
-// the typed date in an editor of its own that only its timer freed: the sanitizer reported it as
-// a leak when the program ended.
+// Seed 101 (its calendars from event 1051 on): a digit typed into a date box's open calendar, the calendar
+// left by a click elsewhere and the editor closed within the next second and a half. Qt's calendar kept the
+// typed date in an editor of its own that only its timer freed: the sanitizer reported it as a leak when the
+// program ended.
 TEST_F(NahodnePouzitiTest, DigitTypedIntoTheCalendarOfAClosedEditorLeavesNothingBehind) {
     Otevri();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(okno.get(), 5000));
