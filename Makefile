@@ -7,6 +7,11 @@ BENCHBUILD ?= build-bench
 WINBUILD   ?= build-windows
 FUZZBUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
+SOAKBUILD  ?= build-soak
+SOAK_SEED    ?= 1
+SOAK_EVENTS  ?= 20000
+SOAK_SECONDS ?= 0
+SOAK_FAST    ?= 0
 JOBS       ?= 2
 
 # ccache keys on paths relative to the checkout, so another clone reuses the cache.
@@ -17,7 +22,7 @@ export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATALIX_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps build build-release test run bench test-windows package fuzz format format-check clean
+.PHONY: all deps build build-release test run bench test-windows package fuzz soak format format-check clean
 
 all: build
 
@@ -85,6 +90,21 @@ fuzz: deps
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run $(FUZZBUILD)
 
+# Seeded random use of the whole program (see docs/soak.md): SOAK_EVENTS events per seed from
+# SOAK_SEED (a number or a list "1,2,3"), and with SOAK_SECONDS the following seeds until the time is
+# up. The sanitizer build by default (findings replay there); SOAK_FAST=1 uses an optimised tree.
+SOAK_TREE = $(if $(filter 1,$(SOAK_FAST)),$(SOAKBUILD),$(BUILD))
+
+$(SOAKBUILD)/build.ninja:
+	cmake -S . -B $(SOAKBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+soak: deps $(BUILD)/build.ninja $(if $(filter 1,$(SOAK_FAST)),$(SOAKBUILD)/build.ninja)
+	cmake --build $(SOAK_TREE) -j $(JOBS) --target katalix_soak
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  $(SOAK_TREE)/tests/katalix_soak --seeds $(SOAK_SEED) --events $(SOAK_EVENTS) --seconds $(SOAK_SECONDS) \
+	  --logs $(SOAK_TREE)/soak
+
 # One style for every C and C++ source: the repository's .clang-format, applied by clang-format 14.
 CLANG_FORMAT ?= clang-format-14
 SOURCES = git ls-files -z '*.c' '*.cpp' '*.h'
@@ -97,4 +117,4 @@ format-check: deps
 	  { echo "Sources are not formatted: run 'make format'." >&2; exit 1; }
 
 clean:
-	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD) $(FUZZBUILD) katalix_*.deb
+	rm -rf $(BUILD) $(RELBUILD) $(BENCHBUILD) $(FUZZBUILD) $(SOAKBUILD) katalix_*.deb

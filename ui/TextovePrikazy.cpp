@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
@@ -363,6 +364,10 @@ QMenu* NastavTextovePopupMenu(QWidget* okno) {
             e->setValidator(new TValidatorCp1250(e));
         if (auto* cb = dynamic_cast<QComboBox*>(w); cb && cb->lineEdit() && !cb->lineEdit()->validator())
             cb->lineEdit()->setValidator(new TValidatorCp1250(cb->lineEdit()));
+        // Qt 6.4's calendar keeps a typed date in an editor that it frees only when the date is
+        // taken or dropped; a page closed meanwhile leaks it. Dates are typed into the box itself.
+        if (auto* d = dynamic_cast<QDateTimeEdit*>(w); d && d->calendarPopup())
+            if (QCalendarWidget* k = d->calendarWidget()) k->setDateEditEnabled(false);
         QList<QWidget*> cile{w};
         if (auto* s = dynamic_cast<QAbstractSpinBox*>(w))
             if (auto* e = s->findChild<QLineEdit*>()) cile << e;

@@ -29,7 +29,8 @@ std::string AdresaHledani(const QString& text);
 // Whether the control is one of the text controls that get the text pop-up menu.
 bool JeTextovyOvladac(const QWidget* w);
 // Gives every text control of the window the pop-up menu "popupText" (created once per window),
-// and lets its edit boxes take only what windows-1250 holds: what the user sees is what is stored.
+// lets its edit boxes take only what windows-1250 holds (what the user sees is what is stored),
+// and keeps typing out of the date boxes' calendars.
 QMenu* NastavTextovePopupMenu(QWidget* okno);
 
 // Whether pasted or dropped data holds plain text, the only thing a text control takes from it
