@@ -521,9 +521,14 @@ void TCastka::PriZmene(QLineEdit* e) {
             *posledniHal_ = Halere(t);
         return;
     }
-    // A non-digit never stays: the last accepted text comes back, the caret where it was.
+    // A non-digit never stays.
+    VratPrijatyText(e, t);
+}
+
+void VratPrijatyText(QLineEdit* e, const QString& odmitnuty) {
     const QString zpet = e->property("prijato").toString();
-    const int kurzor = std::clamp(e->cursorPosition() - int(t.size() - zpet.size()), 0, int(zpet.size()));
+    const int kurzor =
+        std::clamp(e->cursorPosition() - int(odmitnuty.size() - zpet.size()), 0, int(zpet.size()));
     const QSignalBlocker b(e);
     e->setText(zpet);
     e->setCursorPosition(kurzor);

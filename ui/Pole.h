@@ -37,14 +37,18 @@ int DelkaVSouboru(const QPlainTextEdit* m, const QString& text);
 // Pastes text into the memo at its caret, as much as its limit leaves room for.
 void VlozDoMemo(QPlainTextEdit* m, const QString& text);
 
-// A date edit that takes a date typed in the shown format (digits, the separators, or over the
-// digits shown), besides the arrows and the calendar. A whole existing date sets the value at
-// once; anything else is refused with a message when the user moves to another field or saves.
+// A text refused by a digit box: the box shows its last accepted text (its property "prijato")
+// again, with the caret where it was.
+void VratPrijatyText(QLineEdit* e, const QString& odmitnuty);
+
 // The Czech short date format for date edits: the whole year (a two-digit one would be read in the
 // wrong century) and the month as a number; a format that names the month or the day in words
 // becomes "dd.MM.yyyy".
 QString FormatDataEditoru();
 
+// A date edit that takes a date typed in the shown format (digits, the separators, or over the
+// digits shown), besides the arrows and the calendar. A whole existing date sets the value at
+// once; anything else is refused with a message when the user moves to another field or saves.
 class TDatum : public QDateEdit {
   public:
     explicit TDatum(QWidget* rodic = nullptr);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "StrankySupport.h"
+#include "UctySupport.h"
 #include "app/Uzivatele.h"
 #include "core/users/TNUzivatele.h"
 #include "ui/dialog/uzivatele/StrankyUzivatelu.h"
@@ -18,19 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TNUzivatele& Ucty() {
-    return *G().Data().uzivatele;
-}
-
-class Nezmeneno : public OknoTest {
+class Nezmeneno : public PrvniSpusteni {
   protected:
     void SetUp() override {
-        OknoTest::SetUp();
-        // A first run: no accounts yet, the program makes the default one.
-        Ucty().Vymaz();
-        Ucty().Nacteno = false;
-        Ucty().Aktualni = -1;
-        PredvybranyUzivatel() = -1;
+        // A first run: the program makes the default account.
+        PrvniSpusteni::SetUp();
         Databaze().Soubor.clear();
         soubor = home.dir() / "sdilene.dtb";
         // The first start: the sample catalogue is saved under the name used below, so that every
@@ -42,13 +35,6 @@ class Nezmeneno : public OknoTest {
         Zavri();
         ASSERT_TRUE(rec.zpravy.empty());
     }
-    void TearDown() override {
-        OknoTest::TearDown();
-        Ucty().Vymaz();
-        Ucty().Nacteno = false;
-        Ucty().Aktualni = -1;
-    }
-
     void Spust() {
         okno = std::make_unique<TfrmMain>(true);
         okno->show();

@@ -10,6 +10,7 @@
 
 #include "OnlineSupport.h"
 #include "StrankySupport.h"
+#include "UctySupport.h"
 #include "app/Uzivatele.h"
 #include "core/users/TNUzivatele.h"
 #include "online/TNWeb.h"
@@ -22,26 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TNUzivatele& Ucty() {
-    return *G().Data().uzivatele;
-}
-
-class UzivateleStranky : public OknoTest {
+class UzivateleStranky : public PrvniSpusteni {
   protected:
     void SetUp() override {
-        OknoTest::SetUp();
-        // Every test starts as a first run: no accounts loaded yet.
-        Ucty().Vymaz();
-        Ucty().Nacteno = false;
-        Ucty().Aktualni = -1;
-        PredvybranyUzivatel() = -1;
+        PrvniSpusteni::SetUp();
         TNCommon::Globalni().NastavDatovouSlozku(true);
-    }
-    void TearDown() override {
-        OknoTest::TearDown();
-        Ucty().Vymaz();
-        Ucty().Nacteno = false;
-        Ucty().Aktualni = -1;
     }
     // An account made the way the page makes it.
     int Ucet(const char* jmeno, const char* heslo, bool pamatovat = false, bool autologin = true) {

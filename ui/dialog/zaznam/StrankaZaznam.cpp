@@ -826,12 +826,8 @@ void TStrankaZaznam::PripojCiselnyEdit(QLineEdit* e, int32_t* posledni,
             if (prijato) prijato(*posledni);
             return;
         }
-        // A non-digit never stays: the last accepted text comes back with the caret where it was.
-        const QString zpet = e->property("prijato").toString();
-        const int kurzor = std::clamp(e->cursorPosition() - int(t.size() - zpet.size()), 0, int(zpet.size()));
-        const QSignalBlocker b(e);
-        e->setText(zpet);
-        e->setCursorPosition(kurzor);
+        // A non-digit never stays.
+        VratPrijatyText(e, t);
     });
 }
 
