@@ -222,6 +222,8 @@ TEST_F(Cesky, BookAddressesUseTheirRowRegionNamesWrapAndALongTitleWrapsInThePrev
 TEST_F(Cesky, ColumnsSwitchedOnAreFittedOrTheListScrollsSideways) {
     Pridej(TypAudio, "A");
     Otevri();
+    okno->resize(okno->minimumSize()); // the smallest window: the fit must still hold
+    QTest::qWait(20);
     THlavickaSeznamu* h = okno->Hlavicka();
     auto prave = [&] { return h->sectionViewportPosition(h->count() - 1) + h->sectionSize(h->count() - 1); };
     // One more column: all fit beside each other.
@@ -323,4 +325,33 @@ TEST_F(Cesky, EveryTabCaptionIsWholeAndADisabledBoxLooksDisabled) {
     });
     okno->UniDialog("NastaveniUzivatele", jana, 0);
     u.Vymaz();
+}
+
+TEST_F(Cesky, APortraitCoverStandsInTheMiddleOfItsBox) {
+    const int i = Pridej(TypKniha, "Obálka na výšku");
+    TNMediaItem& z = Databaze().Zaznamy[i];
+    const int o = z.Obaly.Pridej();
+    z.Obaly[o].Nahled = TNString(editor::Jpeg(80, 135));
+    z.Obaly[o].Nazev = TNString("obal");
+    Otevri();
+    editor::Editor(i, TypKniha, [](TfrmUnidlg* d) {
+        auto* tabs = editor::Ov<QTabWidget>(d, "pagec15Vlastnosti");
+        for (int t = 0; t < tabs->count(); ++t)
+            if (tabs->tabText(t) == QStringLiteral("Obaly")) tabs->setCurrentIndex(t);
+        QTest::qWait(20);
+        auto* obal = editor::Ov<QLabel>(d, "img15ObalNahled");
+        const QImage obraz = obal->grab().toImage();
+        // The picture's pixels carry blue 90 (the test picture's); the box's do not.
+        int vlevo = obraz.width(), vpravo = -1;
+        for (int y = 0; y < obraz.height(); ++y)
+            for (int x = 0; x < obraz.width(); ++x)
+                if (std::abs(obraz.pixelColor(x, y).blue() - 90) <= 14) {
+                    vlevo = std::min(vlevo, x);
+                    vpravo = std::max(vpravo, x);
+                }
+        ASSERT_GE(vpravo, vlevo) << "the cover is shown";
+        EXPECT_LT(vpravo - vlevo, obraz.width() - 20) << "a portrait picture, narrower than its box";
+        EXPECT_NEAR(vlevo, obraz.width() - 1 - vpravo, 3)
+            << vlevo << ".." << vpravo << " of " << obraz.width();
+    });
 }
