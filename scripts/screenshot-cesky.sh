@@ -15,17 +15,7 @@ unset LC_ALL LC_TIME LANGUAGE
 "$BIN" >"$TMP/app.log" 2>&1 &
 APP=$!
 
-klik() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.4}"; }
-pis() { LC_ALL=C.UTF-8 xdotool type --delay 120 "$1"; }
-
-MAIN=""
-for _ in $(seq 100); do
-  MAIN=$(xdotool search --onlyvisible --name "^Katalix" 2>/dev/null | head -1 || true)
-  [ -n "$MAIN" ] && break
-  sleep 0.2
-done
-[ -n "$MAIN" ] || { echo "screenshot-cesky: the window did not appear" >&2; cat "$TMP/app.log" >&2; exit 1; }
-sleep 2
+cekej_na_okno screenshot-cesky
 
 # The first sample record lent: "Půjčit knihu" in the side panel, the borrower's name typed into
 # the loan page, "Uložit" by Enter. Without a window manager the main window (790 x 560) stands

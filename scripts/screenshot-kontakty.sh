@@ -24,19 +24,10 @@ snimek() { # file: the newest dialog's area of the screen
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1"
   echo "screenshot-kontakty: saved $1"
 }
-klik() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.4}"; }
-pis() { LC_ALL=C.UTF-8 xdotool type --delay 120 "$1"; }
 
 # Without a window manager the windows keep the places the program gives them: the main window
 # (790 x 560) centred at 117,70, the dialogs centred over it. The clicks below rely on that.
-MAIN=""
-for _ in $(seq 100); do
-  MAIN=$(xdotool search --onlyvisible --name "^Katalix" 2>/dev/null | head -1 || true)
-  [ -n "$MAIN" ] && break
-  sleep 0.2
-done
-[ -n "$MAIN" ] || { echo "screenshot-kontakty: the window did not appear" >&2; cat "$TMP/app.log" >&2; exit 1; }
-sleep 2
+cekej_na_okno screenshot-kontakty
 
 # xdotool maps the Czech letters to spare keys on first use: let that happen in the search box.
 klik 202 368 0.2

@@ -21,3 +21,19 @@ chmod 700 "$TMP/runtime"
 export DISPLAY=":$DISP" HOME="$TMP/home" XDG_DATA_HOME="$TMP/home/.local/share" \
   XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/runtime" QT_QPA_PLATFORM=xcb \
   ASAN_OPTIONS=detect_leaks=0 LANG=cs_CZ.UTF-8
+
+# Clicks at a place of the screen and waits; types text as keys (Czech letters included).
+klik() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.4}"; }
+pis() { LC_ALL=C.UTF-8 xdotool type --delay 120 "$1"; }
+
+# Waits until the main window shows (its id in MAIN) and settles; $1 names the script.
+cekej_na_okno() {
+  MAIN=""
+  for _ in $(seq 100); do
+    MAIN=$(xdotool search --onlyvisible --name "^Katalix" 2>/dev/null | head -1 || true)
+    [ -n "$MAIN" ] && break
+    sleep 0.2
+  done
+  [ -n "$MAIN" ] || { echo "$1: the window did not appear" >&2; cat "$TMP/app.log" >&2; exit 1; }
+  sleep 2
+}

@@ -168,17 +168,25 @@ int KatalixServer::Admin(std::vector<std::string> argumenty, std::string* vystup
 
 // ---- a server that never answers ----
 
-NemyServer::NemyServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+// A listening socket on a free port of 127.0.0.1.
+int Naslouchej(uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t d = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &d);
-    port_ = ntohs(a.sin_port);
-    // The kernel completes the handshakes; nobody ever reads or answers.
-    ::listen(fd_, 64);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &d);
+    port = ntohs(a.sin_port);
+    ::listen(fd, 64);
+    return fd;
+}
+} // namespace
+
+// The kernel completes the handshakes; nobody ever reads or answers.
+NemyServer::NemyServer() {
+    fd_ = Naslouchej(port_);
 }
 
 NemyServer::~NemyServer() {
@@ -188,15 +196,7 @@ NemyServer::~NemyServer() {
 // ---- a stand-in server ----
 
 ZastupnyServer::ZastupnyServer(Obsluha obsluha) : obsluha_(std::move(obsluha)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t d = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &d);
-    port_ = ntohs(a.sin_port);
-    ::listen(fd_, 64);
+    fd_ = Naslouchej(port_);
     prijem_ = std::thread([this] {
         while (!konec_) {
             pollfd p{fd_, POLLIN, 0};
@@ -286,19 +286,6 @@ bool Tinyproxy::Spust(const std::string& uzivatel, const std::string& heslo) {
 // ---- the server behind the proxy and the proxy's login ----
 
 namespace {
-
-int Naslouchej(uint16_t& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t d = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &d);
-    port = ntohs(a.sin_port);
-    ::listen(fd, 16);
-    return fd;
-}
 
 // Accepts connections until stopped; each is served to its end.
 std::thread Prijimej(int fd, std::atomic<bool>& stop, std::function<void(int)> obsluz) {
