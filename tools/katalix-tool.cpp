@@ -49,7 +49,10 @@ Commands:
                              names as in the code), the loans, the code lists and the column
                              sets; the password verifier is left out. CSV holds one row per
                              record: the general fields and the names of its categories and
-                             keywords (UTF-8, RFC 4180 quoting).
+                             keywords (UTF-8, RFC 4180 quoting). A text cell that
+                             begins with =, +, -, @, a tab or a carriage return gets a
+                             leading apostrophe, so that no spreadsheet takes it as a
+                             formula (plain numbers such as -12 stay as they are).
   The contacts, users and settings files are read by check and export too: JSON holds every
   stored field (contacts with their groups; accounts without their password verifiers;
   settings with every protected value hidden); CSV holds one row per contact,

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -413,6 +414,45 @@ TEST_F(KatalixTool, CsvExportQuotesAndNamesCodeListItems) {
     for (size_t p = v.out.find("\r\n"); p != std::string::npos; p = v.out.find("\r\n", p + 2))
         ++radku;
     EXPECT_EQ(radku, 5u); // header + 3 rows + the CRLF inside the quoted title
+}
+
+// A spreadsheet takes a cell that begins with = + - @ tab or CR as a formula; numbers stay numbers.
+TEST_F(KatalixTool, CsvExportDisarmsFormulaCells) {
+    const struct {
+        const char* nazev;
+        const char* bunka;
+    } pripady[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+1+2", "'+1+2"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"-12", "-12"},
+        {"-1.5", "-1.5"},
+        {"a=b", "a=b"},
+        {"- hyphen", "'- hyphen"},
+    };
+    TNMediaList k;
+    for (const auto& p : pripady) {
+        TNMediaItem& z = k.Zaznamy[k.Pridej(TypVideo)];
+        z.Nazev = T(p.nazev);
+        z.Poznamka = T(p.nazev);
+    }
+    ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
+    const Vysledek v = Spust(d, "export --format csv " + Q(d / "k.dtb"));
+    ASSERT_EQ(v.rc, 0) << v.err;
+    for (size_t i = 0; i < std::size(pripady); ++i) {
+        // Title is the sixth column, after "Id,Typ,Smazano,NaSeznamuPrani,Kod,".
+        const std::string zacatek = "\r\n" + std::to_string(k.Zaznamy[int32_t(i)].Id) + ",2,0,0,,";
+        const size_t r = v.out.find(zacatek);
+        ASSERT_NE(r, std::string::npos) << i;
+        EXPECT_EQ(v.out.substr(r + zacatek.size(), std::strlen(pripady[i].bunka) + 1),
+                  std::string(pripady[i].bunka) + ",")
+            << pripady[i].nazev;
+    }
+    // The header and the numeric columns are untouched.
+    EXPECT_EQ(v.out.substr(0, 3), "Id,");
 }
 
 TEST_F(KatalixTool, ConvertWritesTheCurrentVersion) {
