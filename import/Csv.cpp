@@ -166,6 +166,19 @@ bool RozlozCsv(std::string_view data, CsvTabulka& t, Zprava& zprava) {
     return true;
 }
 
+void RozlozCsvJako(std::string_view data, Kodovani kodovani, char oddelovac, CsvTabulka& t) {
+    t = CsvTabulka();
+    t.kodovani = kodovani;
+    t.oddelovac = oddelovac;
+    if (kodovani == Kodovani::Cp1250)
+        t.radky = Rozdel(DoUtf8(data), oddelovac);
+    else {
+        if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+        // Bytes that are no UTF-8 would reach the records as they are: read them as windows-1250.
+        t.radky = Rozdel(PlatneUtf8(data) ? std::string(data) : DoUtf8(data), oddelovac);
+    }
+}
+
 bool ZnamaHlavicka(const std::vector<std::string>& h, std::vector<std::string>& klice, int32_t& typ,
                    std::string& zdroj) {
     static const std::map<std::string, const char*> tellico = {

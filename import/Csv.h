@@ -28,6 +28,8 @@ const std::vector<CilCsv>& CileCsv();
 
 // Decodes and splits; false on binary data (the reason in zprava).
 bool RozlozCsv(std::string_view data, CsvTabulka& t, Zprava& zprava);
+// The same bytes read again with the encoding and delimiter the user chose.
+void RozlozCsvJako(std::string_view data, Kodovani kodovani, char oddelovac, CsvTabulka& t);
 // The delimiter that splits the first lines most evenly: ',', ';', tab or '|'.
 char HadejOddelovac(std::string_view utf8);
 // A known header (Tellico, GCstar, this program): the key of every column ("" = none) and the

@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-#include <QImage>
+#include <png.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -189,6 +190,30 @@ Format ZjistiFormat(const std::string& cesta) {
     return Format::Csv;
 }
 
+std::string Popis(const Problem& p) {
+    const std::string z = "\"" + p.zaznam + "\": ";
+    switch (p.druh) {
+    case Problem::ObrazekChybi:
+        return z + "picture " + p.obrazek + " is missing in the file";
+    case Problem::NeniObrazek:
+        return z + p.obrazek + " is not a picture";
+    case Problem::ObalNeulozen:
+        return z + p.obrazek + " could not be stored as a cover";
+    case Problem::PlnyKatalog:
+        return "the catalogue cannot take more records";
+    case Problem::ObrazekOdmitnut:
+        return "picture " + p.obrazek + " refused: it unpacks to far more than it holds";
+    case Problem::ObalNelzeCist:
+        return z + "cover " + p.obrazek + " cannot be read";
+    }
+    return {};
+}
+
+CekajiciImport& Cekajici() {
+    static CekajiciImport c;
+    return c;
+}
+
 // ---- look-alikes ----
 
 namespace {
@@ -222,18 +247,25 @@ namespace {
 std::string JakoJpeg(const std::string& data) {
     TNBitmapa b;
     if (jpeg::Dekoduj(data, 135, 135, b)) return data;
-    QImage obr;
-    if (data.size() > kMaxObrazek ||
-        !obr.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size())))
+    // Other pictures: PNG, read by libpng's own checks and limits.
+    if (data.rfind("\x89PNG\r\n\x1a\n", 0) != 0 || data.size() > kMaxObrazek) return {};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return {};
+    if (png.width == 0 || png.height == 0 || int64_t(png.width) * png.height > jpeg::kMaxPixelu) {
+        png_image_free(&png);
         return {};
-    if (int64_t(obr.width()) * obr.height() > jpeg::kMaxPixelu) return {};
-    obr = obr.convertToFormat(QImage::Format_RGB888);
-    b.Sirka = obr.width();
-    b.Vyska = obr.height();
-    b.Rgb.resize(size_t(b.Sirka) * size_t(b.Vyska) * 3);
-    for (int y = 0; y < b.Vyska; ++y)
-        std::copy_n(obr.constScanLine(y), size_t(b.Sirka) * 3,
-                    b.Rgb.data() + size_t(y) * size_t(b.Sirka) * 3);
+    }
+    png.format = PNG_FORMAT_RGB;
+    b.Sirka = int32_t(png.width);
+    b.Vyska = int32_t(png.height);
+    b.Rgb.resize(PNG_IMAGE_SIZE(png));
+    // A transparent picture lies on white, as it shows on a page.
+    png_color bila{255, 255, 255};
+    if (!png_image_finish_read(&png, &bila, b.Rgb.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
     std::string out;
     if (!jpeg::Koduj(b, 90, out)) return {};
     return out;
@@ -295,7 +327,7 @@ void Vloz(TNMediaList& k, TNKontakty* kontakty, Davka& d, const Volby& v) {
         }
         const int32_t i = k.Pridej(zdroj->z.Typ);
         if (i < 0) {
-            zp.problemy.push_back("the catalogue cannot take more records");
+            zp.problemy.push_back({Problem::PlnyKatalog, {}, {}});
             break;
         }
         TNMediaItem& z = k.Zaznamy[i];
@@ -317,13 +349,12 @@ void Vloz(TNMediaList& k, TNKontakty* kontakty, Davka& d, const Volby& v) {
         for (const auto& id : zdroj->obaly) {
             const auto o = d.obrazky.find(id);
             if (o == d.obrazky.end()) {
-                zp.problemy.push_back("\"" + DoUtf8(z.Nazev.View()) + "\": picture " + id +
-                                      " is missing in the file");
+                zp.problemy.push_back({Problem::ObrazekChybi, DoUtf8(z.Nazev.View()), id});
                 continue;
             }
             const std::string jpg = JakoJpeg(o->second);
             if (jpg.empty() || tmp.Cesta().empty()) {
-                zp.problemy.push_back("\"" + DoUtf8(z.Nazev.View()) + "\": " + id + " is not a picture");
+                zp.problemy.push_back({Problem::NeniObrazek, DoUtf8(z.Nazev.View()), id});
                 continue;
             }
             const std::string soubor = tmp.Cesta() + "/obal" + std::to_string(++cisloObrazku) + ".jpg";
@@ -336,8 +367,7 @@ void Vloz(TNMediaList& k, TNKontakty* kontakty, Davka& d, const Volby& v) {
                 ++zp.obalu;
             else {
                 z.Obaly.Smaz(oi);
-                zp.problemy.push_back("\"" + DoUtf8(z.Nazev.View()) + "\": " + id +
-                                      " could not be stored as a cover");
+                zp.problemy.push_back({Problem::ObalNeulozen, DoUtf8(z.Nazev.View()), id});
             }
             std::error_code ec;
             fs::remove(soubor, ec);

@@ -55,6 +55,15 @@ struct Zaznam {
     std::vector<std::string> obaly; // picture identifiers in Davka::obrazky
 };
 
+// Something that went wrong with one record or picture; the record itself stays.
+struct Problem {
+    enum Druh { ObrazekChybi, NeniObrazek, ObalNeulozen, PlnyKatalog, ObrazekOdmitnut, ObalNelzeCist } druh;
+    std::string zaznam;  // the record's title (UTF-8)
+    std::string obrazek; // the picture's name in the file
+};
+// The problem as the command line reports it (English).
+std::string Popis(const Problem& p);
+
 // What the import found and did; field names as the source file gives them.
 struct Zprava {
     Chyba chyba = Chyba::Zadna;
@@ -62,8 +71,8 @@ struct Zprava {
     int32_t pocet[4] = {0, 0, 0, 0};             // read, by record type
     std::map<std::string, int32_t> bezMista;     // field -> records where it had a value and no place
     std::map<std::string, std::string> mapovani; // field -> Katalix field it went to
-    std::vector<std::string> problemy;           // English, one line each
-    int32_t znakyNahrazeny = 0;                  // records with characters windows-1250 cannot hold
+    std::vector<Problem> problemy;
+    int32_t znakyNahrazeny = 0; // records with characters windows-1250 cannot hold
     int32_t pridano = 0, preskoceno = 0, obalu = 0, pujcek = 0, kontaktu = 0;
     bool Ok() const { return chyba == Chyba::Zadna; }
 };
@@ -77,6 +86,15 @@ struct Davka {
 
 // The format of a file by its name and first bytes.
 Format ZjistiFormat(const std::string& cesta);
+
+// The import that the window has read and the preview page shows (one at a time).
+struct CekajiciImport {
+    std::string cesta;
+    Format format = Format::Tellico;
+    Davka davka;
+    std::string data; // a CSV file's bytes, parsed again when the user changes the guesses
+};
+CekajiciImport& Cekajici();
 
 // Readers: false leaves the batch empty with the reason in zprava.
 bool NactiTellico(const std::string& cesta, Davka& d);

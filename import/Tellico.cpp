@@ -564,7 +564,7 @@ bool NactiTellico(const std::string& cesta, Davka& d) {
             if (zip.CtiCely("images/" + id, kMaxObrazek, data))
                 d.obrazky[id] = std::move(data);
             else if (zip.Bomba())
-                d.zprava.problemy.push_back("picture " + id + " refused: " + zip.Chyba());
+                d.zprava.problemy.push_back({Problem::ObrazekOdmitnut, {}, id});
         }
     } else {
         std::string buf(1 << 16, '\0');
@@ -847,8 +847,7 @@ bool ZapisTellico(TNMediaList& k, int32_t typ, const std::string& cesta, Zprava&
             if (data.empty()) data = o.Nahled.Str(); // the thumbnail rather than nothing
             int32_t sirka = 0, vyska = 0;
             if (data.empty() || !jpeg::Rozmery(data, sirka, vyska)) {
-                zp.problemy.push_back("\"" + DoUtf8(z.Nazev.View()) + "\": cover " + DoUtf8(jmeno) +
-                                      " cannot be read");
+                zp.problemy.push_back({Problem::ObalNelzeCist, DoUtf8(z.Nazev.View()), DoUtf8(jmeno)});
                 continue;
             }
             const std::string idObrazku =

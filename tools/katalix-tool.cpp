@@ -307,7 +307,7 @@ void TiskniZpravu(const import::Zprava& z, bool export_) {
             std::cout << "  " << pole << ": " << n << "\n";
     }
     for (const auto& p : z.problemy)
-        std::cout << "problem: " << p << "\n";
+        std::cout << "problem: " << import::Popis(p) << "\n";
 }
 
 int ExportTellico(TNMediaList& k, const std::string& katalog, const std::string& vystup) {

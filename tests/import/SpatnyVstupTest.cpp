@@ -149,10 +149,10 @@ TEST(ImportSpatnyVstup, PictureThatIsNoPictureIsReported) {
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(k.Zaznamy[i].Obaly.Pocet(), 0) << i;
     ASSERT_EQ(b.zprava.problemy.size(), 4u);
-    EXPECT_EQ(b.zprava.problemy[0], "\"A\": a.jpeg is not a picture");
-    EXPECT_EQ(b.zprava.problemy[1], "\"B\": b.png is not a picture");
-    EXPECT_EQ(b.zprava.problemy[2], "\"C\": c.jpeg is not a picture");
-    EXPECT_EQ(b.zprava.problemy[3], "\"D\": picture ../../d.jpeg is missing in the file");
+    EXPECT_EQ(Popis(b.zprava.problemy[0]), "\"A\": a.jpeg is not a picture");
+    EXPECT_EQ(Popis(b.zprava.problemy[1]), "\"B\": b.png is not a picture");
+    EXPECT_EQ(Popis(b.zprava.problemy[2]), "\"C\": c.jpeg is not a picture");
+    EXPECT_EQ(Popis(b.zprava.problemy[3]), "\"D\": picture ../../d.jpeg is missing in the file");
     EXPECT_EQ(b.zprava.obalu, 0);
     // Nothing was left in the covers folder.
     EXPECT_TRUE(fs::is_empty(k.VratSlozkuObalu()));
