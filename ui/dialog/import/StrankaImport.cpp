@@ -117,6 +117,7 @@ QLabel* Popisek(const char* text, QWidget* buddy, QWidget* rodic) {
 } // namespace
 
 TStrankaImport::TStrankaImport(TfrmUnidlg& dlg) : TStranka(dlg) {
+    setMinimumSize(600, 440);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 6, 10, 6);
     label40Soubor_ = new QLabel(this);
