@@ -388,6 +388,7 @@ QWidget* TfrmMain::VytvorSidebar() {
     hvn->setSpacing(4);
     editHledat = new QLineEdit(hledani);
     editHledat->setObjectName(QStringLiteral("editHledat"));
+    editHledat->setAccessibleName(U("Hledání"));
     editHledat->setMaxLength(512);
     hvn->addWidget(editHledat);
     comboKdeHledat = new QComboBox(hledani);

@@ -58,7 +58,12 @@ QLayout* Obsahujici(QLayout* l, const QWidget* w, int& index) {
 
 QLabel* JakoPopisek(QLayoutItem* it) {
     auto* l = it ? qobject_cast<QLabel*>(it->widget()) : nullptr;
-    return l && !l->text().trimmed().isEmpty() && l->pixmap().isNull() ? l : nullptr;
+    // A lone "," or "Kč" between two boxes is no caption.
+    const QString t = l ? JmenoZPopisku(l->text()) : QString();
+    bool pismeno = false;
+    for (QChar c : t)
+        pismeno = pismeno || c.isLetter();
+    return l && pismeno && t != QLatin1String("Kč") && l->pixmap().isNull() ? l : nullptr;
 }
 
 // The caption of w in its layout: left of it in a grid row, or above it in a grid column, or

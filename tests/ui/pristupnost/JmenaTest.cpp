@@ -7,6 +7,7 @@
 #include "../StrankySupport.h"
 #include "AtspiSupport.h"
 #include "core/media/TNMediaItem.h"
+#include "core/users/TNUzivatele.h"
 #include "ui/dialog/TStranka.h"
 
 namespace {
@@ -15,13 +16,17 @@ struct Otevreni {
     int32_t index, argument;
 };
 // Pages that need the caller's arguments to show what they show in use; the rest open with 0, 0.
-const std::map<std::string, std::vector<Otevreni>> kArgumenty = {
-    {"ZaznamAudioVideoKniha", {{-1, TypAudio}, {-1, TypVideo}, {-1, TypKniha}}},
-    {"Adresar", {{-1, -1}}},
-    {"Pujcky", {{-1, -1}}},
-    {"Pujcka", {{-1, -1}}},
-    {"NovyKontakt", {{-1, 0}}},
-};
+std::map<std::string, std::vector<Otevreni>> Argumenty(int32_t kontakt, int32_t ucet) {
+    return {
+        {"ZaznamAudioVideoKniha", {{-1, TypAudio}, {-1, TypVideo}, {-1, TypKniha}}},
+        {"Adresar", {{-1, -1}}},
+        {"Pujcky", {{-1, -1}}},
+        {"Pujcka", {{-1, -1}}},
+        {"NovyKontakt", {{-1, 0}, {kontakt, 0}}},
+        {"Narozeniny", {{kontakt, 0}}},
+        {"NastaveniUzivatele", {{ucet, 0}}},
+    };
+}
 
 std::string Seznam(const QJsonObject& o) {
     std::string v;
@@ -52,6 +57,12 @@ TEST_F(JmenaTest, MainWindowControlsAllHaveNames) {
 }
 
 TEST_F(JmenaTest, EveryPageOfTheDialogHasNamesForEveryControl) {
+    const int32_t kontakt = G().Data().kontakty->Pridej(Cp("Jana Nováková"));
+    TNUzivatele& ucty = *G().Data().uzivatele;
+    int32_t ucet = ucty.IndexUzivatele("jana");
+    if (ucet < 0) ucet = ucty.PridejUzivatele("jana", "jana", "Heslo1", "", false, false);
+    ASSERT_GE(ucet, 0);
+    const auto kArgumenty = Argumenty(kontakt, ucet);
     const std::vector<std::string> nazvy = NazvyStranek();
     ASSERT_FALSE(nazvy.empty());
     for (const std::string& nazev : nazvy) {
@@ -69,7 +80,11 @@ TEST_F(JmenaTest, EveryPageOfTheDialogHasNamesForEveryControl) {
                 const QJsonObject odpoved = Cte().Dotaz(QStringLiteral("jmena ") + d->windowTitle());
                 EXPECT_EQ(odpoved.value(QLatin1String("okna")).toArray().size(), 1);
                 chybi = Seznam(odpoved);
-                if (stranky::Horni() == d) d->btnZavritClick();
+                // Closed past the page's own rules: a page that asks before closing is no concern here.
+                if (stranky::Horni() == d) {
+                    d->Zavreno = true;
+                    d->reject();
+                }
             });
             TZasobnikDialogu::Globalni().UniDialog(nazev, o.index, o.argument);
             EXPECT_TRUE(videno) << "the page did not open";

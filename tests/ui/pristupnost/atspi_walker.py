@@ -45,8 +45,10 @@ def projdi(o, vysledek, hloubka=0):
     if o is None or hloubka > 60:
         return
     role = o.getRole()
-    # A combo box's own edit and list are named through the combo box.
-    if role in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SCROLL_BAR):
+    # A scroll bar belongs to its view; a combo box's own edit and list are named through it.
+    if role == pyatspi.ROLE_SCROLL_BAR:
+        return
+    if role == pyatspi.ROLE_COMBO_BOX:
         if not o.name.strip():
             vysledek.append(cesta(o))
         return

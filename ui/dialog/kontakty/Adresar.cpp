@@ -111,6 +111,7 @@ TStrankaAdresar::TStrankaAdresar(TfrmUnidlg& dlg) : TStranka(dlg) {
     sv->addWidget(combo30Skupiny_);
     chlist30Skupiny_ = new QListWidget(sloupec);
     chlist30Skupiny_->setObjectName(QStringLiteral("chlist30Skupiny"));
+    chlist30Skupiny_->setAccessibleName(U("Skupiny"));
     chlist30Skupiny_->setUniformItemSizes(true);
     chlist30Skupiny_->setStyleSheet(QStringLiteral("QListWidget::item { height: 17px; }"));
     sv->addWidget(chlist30Skupiny_, 1);
@@ -147,6 +148,7 @@ TStrankaAdresar::TStrankaAdresar(TfrmUnidlg& dlg) : TStranka(dlg) {
     pv->addWidget(titulek);
     list30Kontakty_ = new TSeznam(prava);
     list30Kontakty_->setObjectName(QStringLiteral("list30Kontakty"));
+    list30Kontakty_->setAccessibleName(U("Kontakty"));
     list30Kontakty_->NastavVyskuRadku(kVyskaRadku);
     list30Kontakty_->setContextMenuPolicy(Qt::PreventContextMenu);
     pv->addWidget(list30Kontakty_, 1);

@@ -65,6 +65,7 @@ TStrankaPujcky::TStrankaPujcky(TfrmUnidlg& dlg) : TStranka(dlg) {
     v->addWidget(header17Pujcky_);
     list17Pujcky_ = new TSeznam(this);
     list17Pujcky_->setObjectName(QStringLiteral("list17Pujcky"));
+    list17Pujcky_->setAccessibleName(U("Půjčky"));
     list17Pujcky_->setFont(pismo_);
     list17Pujcky_->NastavVyskuRadku(kVyskaRadku);
     v->addWidget(list17Pujcky_, 1);
