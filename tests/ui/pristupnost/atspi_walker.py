@@ -132,18 +132,19 @@ def fokus(pid):
     def hledej(o, hloubka=0):
         if o is None or hloubka > 60 or nalez:
             return
-        if o.getState().contains(pyatspi.STATE_FOCUSED):
-            nalez.append(o)
-            return
+        # A focused table speaks of its focused cell, as a screen reader follows it.
         if o.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE):
             ti = o.queryTable()
-            # Only the rows in view need a look: the focused cell is on the current row.
             for r in range(ti.nRows):
                 for c in range(ti.nColumns):
                     b = ti.getAccessibleAt(r, c)
                     if b is not None and b.getState().contains(pyatspi.STATE_FOCUSED):
                         nalez.append(b)
                         return
+        if o.getState().contains(pyatspi.STATE_FOCUSED):
+            nalez.append(o)
+            return
+        if o.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE):
             return
         for i in range(o.childCount):
             try:
@@ -158,11 +159,11 @@ def fokus(pid):
     o = nalez[0]
     odpoved = {"role": o.getRoleName(), "jmeno": o.name}
     if o.getRole() == pyatspi.ROLE_TABLE_CELL:
+        # The row through the table: older bridges have no cell interface of their own.
         try:
-            bi = o.queryTableCell()
-            odpoved["radek"] = bi.position[0]
-        except Exception:
-            pass
+            odpoved["radek"] = o.parent.queryTable().getRowAtIndex(o.getIndexInParent())
+        except Exception as e:
+            odpoved["chybaRadku"] = repr(e)
     return odpoved
 
 
