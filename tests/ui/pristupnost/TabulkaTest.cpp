@@ -2,7 +2,7 @@
 // and the current row followed as the user presses Down.
 #include <QTest>
 
-#include "../UiSupport.h"
+#include "../StrankySupport.h"
 #include "AtspiSupport.h"
 #include "core/media/TNMediaItem.h"
 #include "ui/ovladace/TSeznam.h"
@@ -62,6 +62,33 @@ TEST_F(TabulkaTest, RowsCellsAndTheCurrentRowAreReadAsTheListShowsThem) {
         EXPECT_EQ(f.value(QLatin1String("radek")).toInt(-1), r);
         EXPECT_EQ(f.value(QLatin1String("jmeno")).toString(), Bunka(t, r, 0));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabulkaTest, TheAddressBookReadsNameAndTelephoneOfEachContact) {
+    TNKontakty& k = *G().Data().kontakty;
+    const int32_t j = k.Pridej(Cp("Jana Nováková"));
+    k[j].MobilniTelefon.Nastav("603123456");
+    stranky::OtevritSkutecnouStranku(rec);
+    Otevri();
+    QJsonObject t;
+    QTimer::singleShot(0, [&] {
+        Ctenar::Pockej(300);
+        t = Cte().Dotaz(QStringLiteral("tabulka Kontakty"));
+        if (TfrmUnidlg* d = stranky::Horni()) d->btnZavritClick();
+    });
+    TZasobnikDialogu::Globalni().UniDialog("Adresar", -1, -1);
+    EXPECT_EQ(t.value(QLatin1String("hlavicky")).toArray(),
+              QJsonArray({QStringLiteral("Celé jméno"), QStringLiteral("Telefon 1")}));
+    ASSERT_EQ(t.value(QLatin1String("radky")).toInt(), k.Pocet());
+    bool nalezeno = false;
+    for (int r = 0; r < k.Pocet(); ++r)
+        nalezeno = nalezeno || (Bunka(t, r, 0) == QStringLiteral("Jana Nováková") &&
+                                Bunka(t, r, 1) == QStringLiteral("603123456"));
+    EXPECT_TRUE(nalezeno) << QJsonDocument(t).toJson().toStdString();
 }
 
 } // namespace
