@@ -152,6 +152,134 @@ QPixmap TKresleniSeznamu::Nahled(TNMediaItem& z) {
     return pm;
 }
 
+TKresleniSeznamu::TBunka TKresleniSeznamu::Bunka(TNMediaItem& z, const TNSloupec& s) const {
+    TBunka b;
+    const std::string_view k = s.Klic.View();
+    const int w = s.Sirka;
+    auto radek1 = [&](const QString& text, bool tucne = false) {
+        b.radek1 = text;
+        b.tucne = tucne;
+    };
+    auto radek2 = [&](const QString& text) {
+        b.radek2 = text;
+        b.dveRadky = true;
+    };
+    char buf[64];
+    if (k == "slID")
+        radek1(QString::number(z.Id));
+    else if (k == "slTyp")
+        radek1(z.Typ == 1   ? QStringLiteral("Audio")
+               : z.Typ == 2 ? QStringLiteral("Video")
+               : z.Typ == 3 ? QStringLiteral("Kniha")
+                            : QString());
+    else if (k == "slNahled")
+        radek1(z.Obaly.Pocet() > 0 ? QStringLiteral("Obal") : QString());
+    else if (k == "slKod")
+        radek1(Q(z.Kod), true);
+    else if (k == "slNazev" || k == "slNazev2") {
+        radek1(Q(z.Nazev), true);
+        if (s.Radku >= 2) radek2(Q(z.PuvodniNazev));
+    } else if (k == "slPuvodniNazev")
+        radek1(Q(z.PuvodniNazev));
+    else if (k == "slInterpret")
+        radek1(Q(z.Interpret));
+    else if (k == "slDatumPorizeni")
+        radek1(Datum(z.DatumPorizeni));
+    else if (k == "slPorizovaciCena")
+        radek1(Castka(z.PorizovaciCena));
+    else if (k == "slDatumVydani")
+        radek1(Datum(z.DatumVydani));
+    else if (k == "slRokVydani") {
+        if (z.DatumVydani.Rok != 0) {
+            std::snprintf(buf, sizeof buf, "%04u", unsigned(z.DatumVydani.Rok));
+            radek1(QString::fromLatin1(buf));
+        } else
+            radek1(QString());
+    } else if (k == "slJazyk")
+        radek1(Q(z.Jazyk));
+    else if (k == "slZeme")
+        radek1(Q(z.ZemePuvodu));
+    else if (k == "slOriginal")
+        radek1(z.Original == 1   ? QStringLiteral("Originál")
+               : z.Original == 2 ? QStringLiteral("Kopie")
+                                 : QString());
+    else if (k == "slHodnoceni")
+        radek1(QString::number(unsigned(z.Hodnoceni)) + QStringLiteral(" %"));
+    else if (k == "slPujceno" || k == "slPujceno2") {
+        // A record marked as lent whose loan is gone loses the mark here (not a modification).
+        if (z.Pujceno && db_.Pujcky.IndexPujcky(z.IdPujcky) < 0) {
+            z.Pujceno = false;
+            z.IdPujcky = -1;
+        }
+        if (!z.Pujceno)
+            radek1(QStringLiteral("NE"));
+        else {
+            const int ip = db_.Pujcky.IndexPujcky(z.IdPujcky);
+            if (ip < 0)
+                radek1(QStringLiteral("ANO"));
+            else {
+                const TNMediaPujcka& pu = db_.Pujcky[ip];
+                radek1(RadekPujcky(QStringLiteral("Od: "), pu.PujcenoDne, w));
+                if (s.Radku >= 2) radek2(RadekPujcky(QStringLiteral("Do: "), pu.MaVratitDne, w));
+            }
+        }
+    } else if (k == "slPujcovne")
+        radek1(Castka(z.Pujcovne));
+    else if (k == "slPujcujici") {
+        const int ip = z.Pujceno ? db_.Pujcky.IndexPujcky(z.IdPujcky) : -1;
+        radek1(ip >= 0 ? Q(db_.Pujcky[ip].CeleJmeno) : QString());
+    } else if (k == "slHomepage")
+        radek1(Q(z.Homepage));
+    else if (k == "slFanClubHomepage")
+        radek1(Q(z.FanClubHomepage));
+    else if (k == "slEAN")
+        radek1(Q(z.EAN));
+    else if (k == "slMamShlednuto")
+        radek1(z.MamShlednuto ? QStringLiteral("ANO") : QStringLiteral("NE"));
+    else if (k == "slUmisteni")
+        radek1(Q(z.Umisteni));
+    else if (k == "slVytvoreno")
+        radek1(DatumCas(z.Vytvoreno));
+    else if (k == "slZmeneno")
+        radek1(DatumCas(z.Zmeneno));
+    return b;
+}
+
+namespace {
+const TNSloupec* Viditelny(const TNSloupce& sloupce, int sloupec) {
+    int i = 0;
+    for (const auto& ps : sloupce)
+        if (ps->Viditelny && i++ == sloupec) return ps.get();
+    return nullptr;
+}
+} // namespace
+
+int TKresleniSeznamu::PocetSloupcu() const {
+    int n = 0;
+    for (const auto& ps : Sloupce())
+        n += ps->Viditelny ? 1 : 0;
+    return n;
+}
+
+QString TKresleniSeznamu::TitulekSloupce(int sloupec) const {
+    const TNSloupec* s = Viditelny(Sloupce(), sloupec);
+    return s ? Q(s->Titulek) : QString();
+}
+
+QString TKresleniSeznamu::TextBunky(int index, int sloupec) const {
+    const int t = db_.AktualniZalozka;
+    if (t < 0 || t >= TNMediaList::kPocetZalozek) return {};
+    TNFiltr& f = db_.Filtry[size_t(t)];
+    if (index < 0 || index >= f.Pocet()) return {};
+    const int j = f[index].Index;
+    const TNSloupec* s = Viditelny(Sloupce(), sloupec);
+    if (j < 0 || j >= db_.Zaznamy.Pocet() || !s) return {};
+    const TBunka b = Bunka(db_.Zaznamy[j], *s);
+    if (b.dveRadky && !b.radek2.isEmpty())
+        return b.radek1.isEmpty() ? b.radek2 : b.radek1 + QStringLiteral(", ") + b.radek2;
+    return b.radek1;
+}
+
 void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybran, bool aktualni,
                               bool fokus) {
     const int t = db_.AktualniZalozka;
@@ -170,7 +298,6 @@ void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybra
     const TNSloupce& sloupce = Sloupce();
     const int h = r.height();
     int x = r.left();
-    char buf[64];
     for (const auto& ps : sloupce) {
         const TNSloupec& s = *ps;
         if (!s.Viditelny) continue;
@@ -183,89 +310,18 @@ void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybra
             fg = Qt::black;
         }
         p.fillRect(QRect(x, r.top(), w, h), bg);
-        const std::string_view k = s.Klic.View();
         const bool vlevo = s.VlevoZarovnany;
-        const int y1 = r.top() + 2, y2 = r.top() + l_ + 2;
-        auto radek1 = [&](const QString& text, bool tucne = false) {
-            Text(p, x, y1, w, h, tucne, vlevo, text, bg, fg);
-        };
-        if (k == "slID")
-            radek1(QString::number(z.Id));
-        else if (k == "slTyp") {
+        const std::string_view k = s.Klic.View();
+        if (k == "slTyp") {
             if (z.Typ >= 1 && z.Typ <= 3) p.drawPixmap(x + 2, r.top() + 3, ikony_[z.Typ]);
         } else if (k == "slNahled") {
             const QPixmap pm = Nahled(z);
             if (!pm.isNull()) p.drawPixmap(x + 4, r.top() + 2, pm);
-        } else if (k == "slKod")
-            radek1(Q(z.Kod), true);
-        else if (k == "slNazev" || k == "slNazev2") {
-            radek1(Q(z.Nazev), true);
-            if (s.Radku >= 2) Text(p, x, y2, w, h, false, vlevo, Q(z.PuvodniNazev), bg, fg);
-        } else if (k == "slPuvodniNazev")
-            radek1(Q(z.PuvodniNazev));
-        else if (k == "slInterpret")
-            radek1(Q(z.Interpret));
-        else if (k == "slDatumPorizeni")
-            radek1(Datum(z.DatumPorizeni));
-        else if (k == "slPorizovaciCena")
-            radek1(Castka(z.PorizovaciCena));
-        else if (k == "slDatumVydani")
-            radek1(Datum(z.DatumVydani));
-        else if (k == "slRokVydani") {
-            if (z.DatumVydani.Rok != 0) {
-                std::snprintf(buf, sizeof buf, "%04u", unsigned(z.DatumVydani.Rok));
-                radek1(QString::fromLatin1(buf));
-            } else
-                radek1(QString());
-        } else if (k == "slJazyk")
-            radek1(Q(z.Jazyk));
-        else if (k == "slZeme")
-            radek1(Q(z.ZemePuvodu));
-        else if (k == "slOriginal")
-            radek1(z.Original == 1   ? QStringLiteral("Originál")
-                   : z.Original == 2 ? QStringLiteral("Kopie")
-                                     : QString());
-        else if (k == "slHodnoceni")
-            radek1(QString::number(unsigned(z.Hodnoceni)) + QStringLiteral(" %"));
-        else if (k == "slPujceno" || k == "slPujceno2") {
-            // A record marked as lent whose loan is gone loses the mark here (not a modification).
-            if (z.Pujceno && db_.Pujcky.IndexPujcky(z.IdPujcky) < 0) {
-                z.Pujceno = false;
-                z.IdPujcky = -1;
-            }
-            if (!z.Pujceno)
-                radek1(QStringLiteral("NE"));
-            else {
-                const int ip = db_.Pujcky.IndexPujcky(z.IdPujcky);
-                if (ip < 0)
-                    radek1(QStringLiteral("ANO"));
-                else {
-                    const TNMediaPujcka& pu = db_.Pujcky[ip];
-                    radek1(RadekPujcky(QStringLiteral("Od: "), pu.PujcenoDne, w));
-                    if (s.Radku >= 2)
-                        Text(p, x, y2, w, h, false, vlevo,
-                             RadekPujcky(QStringLiteral("Do: "), pu.MaVratitDne, w), bg, fg);
-                }
-            }
-        } else if (k == "slPujcovne")
-            radek1(Castka(z.Pujcovne));
-        else if (k == "slPujcujici") {
-            const int ip = z.Pujceno ? db_.Pujcky.IndexPujcky(z.IdPujcky) : -1;
-            radek1(ip >= 0 ? Q(db_.Pujcky[ip].CeleJmeno) : QString());
-        } else if (k == "slHomepage")
-            radek1(Q(z.Homepage));
-        else if (k == "slFanClubHomepage")
-            radek1(Q(z.FanClubHomepage));
-        else if (k == "slEAN")
-            radek1(Q(z.EAN));
-        else if (k == "slMamShlednuto")
-            radek1(z.MamShlednuto ? QStringLiteral("ANO") : QStringLiteral("NE"));
-        else if (k == "slUmisteni")
-            radek1(Q(z.Umisteni));
-        else if (k == "slVytvoreno")
-            radek1(DatumCas(z.Vytvoreno));
-        else if (k == "slZmeneno")
-            radek1(DatumCas(z.Zmeneno));
+        } else {
+            const TBunka b = Bunka(z, s);
+            Text(p, x, r.top() + 2, w, h, b.tucne, vlevo, b.radek1, bg, fg);
+            if (b.dveRadky) Text(p, x, r.top() + l_ + 2, w, h, false, vlevo, b.radek2, bg, fg);
+        }
         x += w;
     }
     p.setPen(vzhled::Oddelovac);

@@ -12,6 +12,7 @@ class QRect;
 class TNMediaList;
 class TNMediaItem;
 class TNSloupce;
+class TNSloupec;
 class TNString;
 struct TNDatumCas;
 
@@ -49,6 +50,18 @@ class TKresleniSeznamu {
     TNSloupce& Sloupce() const;
 
     TChybneObaly& ChybneObaly() { return chybne_; }
+
+    // A cell as painted: one or two lines, the first one bold in some columns.
+    struct TBunka {
+        QString radek1, radek2;
+        bool tucne = false, dveRadky = false;
+    };
+    TBunka Bunka(TNMediaItem& z, const TNSloupec& s) const;
+    // What a screen reader reads: the visible columns of the current view, their captions and
+    // the text of entry `index` of the current tab in each of them.
+    int PocetSloupcu() const;
+    QString TitulekSloupce(int sloupec) const;
+    QString TextBunky(int index, int sloupec) const;
 
     // Texts of single cells (also used by the preview and the tests).
     static QString Castka(int32_t halere);
