@@ -1,6 +1,8 @@
 #include "core/media/THledani.h"
 
+#include <atomic>
 #include <chrono>
+#include <system_error>
 
 #include "core/media/TNFiltr.h"
 #include "core/media/TNMediaList.h"
@@ -95,10 +97,13 @@ void THledani::Hledej(const TNString& text, int32_t selektor) {
             if (ZobrazPrubeh) NaHlavnimVlakne([this, n] { ZobrazPrubeh(n); });
             const TNHledac hledac(text.View());
             const int32_t krok = std::max<int32_t>(1, n / 100);
-            for (int32_t i = 0; i < n; i += krok) {
-                if (NastavPrubeh) NaHlavnimVlakne([this, i] { NastavPrubeh(i); });
-                OznacNalezene(katalog_.Zaznamy, hledac, selektor, i, i + krok);
-            }
+            int32_t hlaseno = -krok;
+            OznacVse(katalog_.Zaznamy, hledac, selektor, [&](int32_t hotovo) {
+                if (NastavPrubeh && hotovo - hlaseno >= krok) {
+                    hlaseno = hotovo;
+                    NaHlavnimVlakne([this, hotovo] { NastavPrubeh(hotovo); });
+                }
+            });
             if (NastavPrubeh) NaHlavnimVlakne([this, n] { NastavPrubeh(n); });
         } catch (...) {
             StavHledani = Necinny;
@@ -115,4 +120,38 @@ void THledani::Hledej(const TNString& text, int32_t selektor) {
         katalog_.DokonciHledani();
         if (PoHledani) PoHledani();
     });
+}
+
+int32_t THledani::OznacVse(TNSeznam<TNMediaItem>& zaznamy, const TNHledac& hledac, int32_t selektor,
+                           const std::function<void(int32_t)>& prubeh) {
+    // Runs small enough to share the work evenly when the other core is busy with something else.
+    constexpr int32_t kBeh = 2048;
+    const int32_t n = zaznamy.Pocet();
+    std::atomic<int32_t> dalsi{0}, hotovo{0}, nalezeno{0};
+    auto prace = [&](bool hlasit) {
+        for (;;) {
+            const int32_t od = dalsi.fetch_add(kBeh);
+            if (od >= n) break;
+            nalezeno += OznacNalezene(zaznamy, hledac, selektor, od, od + kBeh);
+            const int32_t h = hotovo.fetch_add(std::min(kBeh, n - od)) + std::min(kBeh, n - od);
+            if (hlasit && prubeh) prubeh(h);
+        }
+    };
+    std::thread pomocnik;
+    struct Spoj {
+        std::thread& t;
+        ~Spoj() {
+            if (t.joinable()) t.join();
+        }
+    } spoj{pomocnik};
+    if (n > kBeh) {
+        try {
+            pomocnik = std::thread(prace, false);
+        } catch (const std::system_error&) {
+            // Alone, then.
+        }
+    }
+    prace(true);
+    if (pomocnik.joinable()) pomocnik.join();
+    return nalezeno.load();
 }
