@@ -1,5 +1,6 @@
 #include "core/media/THledani.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <system_error>
@@ -124,16 +125,18 @@ void THledani::Hledej(const TNString& text, int32_t selektor) {
 
 int32_t THledani::OznacVse(TNSeznam<TNMediaItem>& zaznamy, const TNHledac& hledac, int32_t selektor,
                            const std::function<void(int32_t)>& prubeh) {
-    // Runs small enough to share the work evenly when the other core is busy with something else.
+    // Runs small enough to share the work evenly when the other core is busy with something else,
+    // and a hundredth of the records at most, so that the progress bar moves on a small catalogue.
     constexpr int32_t kBeh = 2048;
     const int32_t n = zaznamy.Pocet();
+    const int32_t beh = std::clamp(n / 100, 1, kBeh);
     std::atomic<int32_t> dalsi{0}, hotovo{0}, nalezeno{0};
     auto prace = [&](bool hlasit) {
         for (;;) {
-            const int32_t od = dalsi.fetch_add(kBeh);
+            const int32_t od = dalsi.fetch_add(beh);
             if (od >= n) break;
-            nalezeno += OznacNalezene(zaznamy, hledac, selektor, od, od + kBeh);
-            const int32_t h = hotovo.fetch_add(std::min(kBeh, n - od)) + std::min(kBeh, n - od);
+            nalezeno += OznacNalezene(zaznamy, hledac, selektor, od, od + beh);
+            const int32_t h = hotovo.fetch_add(std::min(beh, n - od)) + std::min(beh, n - od);
             if (hlasit && prubeh) prubeh(h);
         }
     };
@@ -144,7 +147,7 @@ int32_t THledani::OznacVse(TNSeznam<TNMediaItem>& zaznamy, const TNHledac& hleda
             if (t.joinable()) t.join();
         }
     } spoj{pomocnik};
-    if (n > kBeh) {
+    if (n > 2 * kBeh) {
         try {
             pomocnik = std::thread(prace, false);
         } catch (const std::system_error&) {
@@ -153,5 +156,7 @@ int32_t THledani::OznacVse(TNSeznam<TNMediaItem>& zaznamy, const TNHledac& hleda
     }
     prace(true);
     if (pomocnik.joinable()) pomocnik.join();
+    // The helper may have done the last runs (or all of them on a busy machine).
+    if (prubeh) prubeh(hotovo.load());
     return nalezeno.load();
 }
