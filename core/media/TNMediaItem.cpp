@@ -40,27 +40,79 @@ struct ZapisPoli {
 struct KopiePoli {
     ByteReader& r;
     ByteWriter& w;
-    void Cislo(int bajtu, bool priznak = false) {
-        int32_t x;
-        if (!r.Cislo(bajtu, x)) return;
-        if (priznak)
-            w.Flag(x != 0);
-        else
-            w.Cislo(x, bajtu);
+    // The copy is the bytes read except for flags, so runs of read bytes go to the writer at once.
+    const char* beh = nullptr;
+    size_t delka = 0;
+
+    void Pridej(std::string_view b) {
+        if (b.empty()) return;
+        if (beh && beh + delka == b.data()) {
+            delka += b.size();
+            return;
+        }
+        Vypis();
+        beh = b.data();
+        delka = b.size();
     }
-    template <class T> void Num8(const T&) { Cislo(1, std::is_same_v<T, bool>); }
-    template <class T> void Num16(const T&) { Cislo(2, std::is_same_v<T, bool>); }
-    template <class T> void Num32(const T&) { Cislo(4, std::is_same_v<T, bool>); }
-    void Flag(const bool&) { Cislo(1, true); }
+    void Vypis() {
+        if (delka) w.Bajty(std::string_view(beh, delka));
+        beh = nullptr;
+        delka = 0;
+    }
+    // A little-endian count of 4 bytes that fails for more items of minVelikost than the rest holds.
+    bool Pocet(int32_t& n, size_t minVelikost) {
+        const std::string_view b = r.Bajty(4);
+        if (!r.Ok()) return false;
+        n = int32_t(uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
+                    uint32_t(uint8_t(b[3])) << 24);
+        if (n < 0 || size_t(n) > r.Zbyva() / minVelikost) {
+            r.Selhani();
+            return false;
+        }
+        Pridej(b);
+        return true;
+    }
+    void Cislo(int bajtu) {
+        const std::string_view b = r.Bajty(size_t(bajtu));
+        if (r.Ok()) Pridej(b);
+    }
+    template <class T> void Num8(const T&) {
+        if constexpr (std::is_same_v<T, bool>)
+            Flag(false);
+        else
+            Cislo(1);
+    }
+    template <class T> void Num16(const T&) {
+        static_assert(!std::is_same_v<T, bool>);
+        Cislo(2);
+    }
+    template <class T> void Num32(const T&) {
+        static_assert(!std::is_same_v<T, bool>);
+        Cislo(4);
+    }
+    void Flag(const bool&) {
+        const std::string_view b = r.Bajty(1);
+        if (!r.Ok()) return;
+        if (uint8_t(b[0]) <= 1) {
+            Pridej(b);
+        } else {
+            Vypis();
+            w.Flag(true);
+        }
+    }
     void Text(int prefix) {
-        int32_t n;
-        if (!r.Cislo(prefix, n)) return;
+        const std::string_view p = r.Bajty(size_t(prefix));
+        if (!r.Ok()) return;
+        uint32_t u = 0;
+        for (int i = 0; i < prefix; ++i)
+            u |= uint32_t(uint8_t(p[size_t(i)])) << (8 * i);
+        const auto n = int32_t(u);
         if (n < 0 || size_t(n) > r.Zbyva()) {
             r.Selhani();
             return;
         }
-        w.Cislo(n, prefix);
-        w.Bajty(r.Bajty(size_t(n)));
+        Pridej(p);
+        Pridej(r.Bajty(size_t(n)));
     }
     void Text8(const TNString&) { Text(1); }
     void Text16(const TNString&) { Text(2); }
@@ -68,23 +120,20 @@ struct KopiePoli {
     void Datum(const TNDatumCas&) { Cislo(1), Cislo(1), Cislo(2); }
     void IdList(const std::vector<int32_t>&) {
         int32_t n;
-        if (!r.Pocet(n, 4)) return;
-        w.Num32(n);
-        w.Bajty(r.Bajty(size_t(n) * 4));
+        if (Pocet(n, 4)) Pridej(r.Bajty(size_t(n) * 4));
     }
     template <class L> void Seznam(const L&) {
         using Polozka = typename L::Polozka;
         static const Polozka prazdna{};
-        uint16_t verze;
-        int32_t n;
-        if (!r.Num16(verze)) return;
-        if (verze != L::kVerze) {
+        const std::string_view v = r.Bajty(2);
+        if (!r.Ok()) return;
+        if (uint16_t(uint8_t(v[0]) | uint8_t(v[1]) << 8) != L::kVerze) {
             r.Selhani();
             return;
         }
-        if (!r.Pocet(n, Polozka::kMinVelikost)) return;
-        w.Num16(verze);
-        w.Num32(n);
+        Pridej(v);
+        int32_t n;
+        if (!Pocet(n, Polozka::kMinVelikost)) return;
         for (int32_t i = 0; i < n && r.Ok(); ++i)
             Polozka::Pole(*this, prazdna);
     }
@@ -103,6 +152,7 @@ template <class T> bool PrepisPole(ByteReader& r, ByteWriter& w) {
     static const T prazdna{};
     KopiePoli v{r, w};
     T::Pole(v, prazdna);
+    v.Vypis();
     return r.Ok();
 }
 
