@@ -141,6 +141,11 @@ void TfrmMain::VytvorMenu() {
         ZapisStavovyRadek();
     });
     soubor->addSeparator();
+    // Records from and to other programs' files.
+    on(Akce(soubor, "mnuSouborImportovat", "Importovat...", QKeySequence(Qt::CTRL | Qt::Key_I)),
+       [this] { Importovat(); });
+    on(Akce(soubor, "mnuSouborExportovat", "Exportovat..."), [this] { Exportovat(); });
+    soubor->addSeparator();
     on(zaskrtavaci(Akce(soubor, "mnuFlashDisk", "Tato instalace je umístěna na přenosném flash disku...")),
        [this] {
            G().mnuFlashDiskClick();
