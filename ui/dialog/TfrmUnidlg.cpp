@@ -346,6 +346,7 @@ void TfrmUnidlg::FormActivate() {
     stranka_->Nacti();
     // After loading: a label may have changed with the record's type.
     pristupnost::Pojmenuj(this);
+    pristupnost::UvolniTabulator(this);
     if (QWidget* f = stranka_->Fokus()) f->setFocus(Qt::OtherFocusReason);
 }
 

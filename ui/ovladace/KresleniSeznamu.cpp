@@ -263,7 +263,10 @@ int TKresleniSeznamu::PocetSloupcu() const {
 
 QString TKresleniSeznamu::TitulekSloupce(int sloupec) const {
     const TNSloupec* s = Viditelny(Sloupce(), sloupec);
-    return s ? Q(s->Titulek) : QString();
+    if (!s) return {};
+    // The icon column has no caption on the screen; a screen reader still names it.
+    if (s->Titulek.Prazdny() && s->Klic.View() == "slTyp") return QStringLiteral("Typ");
+    return Q(s->Titulek);
 }
 
 QString TKresleniSeznamu::TextBunky(int index, int sloupec) const {

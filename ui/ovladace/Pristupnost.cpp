@@ -131,6 +131,14 @@ QString JmenoZPopisku(const QString& text) {
     return t;
 }
 
+void UvolniTabulator(QWidget* koren) {
+    if (!koren) return;
+    for (auto* m : koren->findChildren<QPlainTextEdit*>())
+        m->setTabChangesFocus(true);
+    for (auto* m : koren->findChildren<QTextEdit*>())
+        m->setTabChangesFocus(true);
+}
+
 void Pojmenuj(QWidget* koren) {
     if (!koren) return;
     for (QWidget* w : koren->findChildren<QWidget*>()) {

@@ -13,6 +13,10 @@ namespace pristupnost {
 // record type); names set by hand stay.
 void Pojmenuj(QWidget* koren);
 
+// Tab in a multi-line box moves on to the next control, as in every other box: no box keeps a
+// keyboard user in it. Runs where Pojmenuj runs.
+void UvolniTabulator(QWidget* koren);
+
 // A label's text as a name: without the accelerator mark, the colon and the padding.
 QString JmenoZPopisku(const QString& text);
 

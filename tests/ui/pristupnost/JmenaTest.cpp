@@ -1,7 +1,9 @@
 // Every interactive control of the main window and of every page of the universal dialog has a
 // name for a screen reader, read through the real AT-SPI bus.
 #include <QTimer>
+#include <QTabWidget>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "../StrankySupport.h"
@@ -76,10 +78,24 @@ TEST_F(JmenaTest, EveryPageOfTheDialogHasNamesForEveryControl) {
                 TfrmUnidlg* d = stranky::Horni();
                 if (!d || d->NazevStranky != nazev) return;
                 videno = true;
-                Ctenar::Pockej(200);
-                const QJsonObject odpoved = Cte().Dotaz(QStringLiteral("jmena ") + d->windowTitle());
-                EXPECT_EQ(odpoved.value(QLatin1String("okna")).toArray().size(), 1);
-                chybi = Seznam(odpoved);
+                // A screen reader sees the shown tab only: every tab of the page is shown in turn.
+                std::set<std::string> bezJmena;
+                auto precti = [&] {
+                    Ctenar::Pockej(150);
+                    const QJsonObject odpoved = Cte().Dotaz(QStringLiteral("jmena ") + d->windowTitle());
+                    EXPECT_EQ(odpoved.value(QLatin1String("okna")).toArray().size(), 1);
+                    for (const auto& x : odpoved.value(QLatin1String("bezJmena")).toArray())
+                        bezJmena.insert(x.toString().toStdString());
+                };
+                precti();
+                for (QTabWidget* t : d->findChildren<QTabWidget*>())
+                    for (int i = 0; i < t->count(); ++i)
+                        if (t->isTabVisible(i) && t->isVisible()) {
+                            t->setCurrentIndex(i);
+                            precti();
+                        }
+                for (const std::string& b : bezJmena)
+                    chybi += b + "\n";
                 // Closed past the page's own rules: a page that asks before closing is no concern here.
                 if (stranky::Horni() == d) {
                     d->Zavreno = true;
