@@ -778,11 +778,17 @@ bool TNMediaList::PridejObrazekObalu(TNMediaObal& obal, const std::string& vybra
     if (NactiCelySoubor(vybranySoubor, data, kMaxSouborObrazku) != VysledekCteni::Ok) return selhani();
     const std::string slozka = VratSlozkuObalu();
     if (slozka.empty()) return selhani();
-    // A second cover added within the same second gets its own name instead of overwriting.
+    // A second cover added within the same second gets its own name instead of overwriting. An
+    // import adds thousands a second: the next number is remembered, so each name costs one probe
+    // and no count of covers per second runs out.
+    static std::mutex zamekJmen;
+    static long long posledniSekundy = -1;
+    static int posledniK = 0;
+    const std::lock_guard<std::mutex> zamekJmena(zamekJmen);
     const long long sekundy = (long long)std::time(nullptr);
     std::string jmeno;
     std::error_code ec;
-    for (int k = 1; k < 10000; ++k) {
+    for (int k = sekundy == posledniSekundy ? posledniK + 1 : 1; k > 0 && k < 100000000; ++k) {
         char buf[64];
         if (k == 1)
             std::snprintf(buf, sizeof buf, "img%lld.jpg", sekundy);
@@ -790,6 +796,8 @@ bool TNMediaList::PridejObrazekObalu(TNMediaObal& obal, const std::string& vybra
             std::snprintf(buf, sizeof buf, "img%lld_%d.jpg", sekundy, k);
         if (!fs::exists(slozka + buf, ec)) {
             jmeno = buf;
+            posledniSekundy = sekundy;
+            posledniK = k;
             break;
         }
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/media/Jpeg.h"
@@ -110,6 +112,32 @@ TEST(Obaly, TwoCoversInOneSecondKeepTheirOwnFiles) {
     EXPECT_NE(b.Soubor, c.Soubor);
     EXPECT_EQ(ReadFile(t.Slozka() + a.Soubor.Str()), ReadFile(t.dir / "a.jpg"));
     EXPECT_EQ(ReadFile(t.Slozka() + b.Soubor.Str()), ReadFile(t.dir / "b.jpg"));
+}
+
+// An import adds covers by the thousand within one second: every one gets a name of its own, and
+// no file already in the folder is overwritten.
+TEST(Obaly, ThousandsOfCoversInOneSecondAllKeepTheirFiles) {
+    Katalog t;
+    WriteFile(t.dir / "a.jpg", Obrazek(60, 80));
+    TNMediaObal prvni;
+    ASSERT_TRUE(t.k.PridejObrazekObalu(prvni, t.dir / "a.jpg"));
+    // Names of the next seconds taken already, beyond any count of covers per second once allowed.
+    const long long ted = (long long)std::time(nullptr);
+    for (long long s = ted; s < ted + 3; ++s)
+        for (int k = 1; k <= 10001; ++k) {
+            const std::string jmeno = k == 1 ? "img" + std::to_string(s) + ".jpg"
+                                             : "img" + std::to_string(s) + "_" + std::to_string(k) + ".jpg";
+            if (!fs::exists(t.Slozka() + jmeno)) WriteFile(t.Slozka() + jmeno, "");
+        }
+    std::set<std::string> jmena{prvni.Soubor.Str()};
+    for (int i = 0; i < 3; ++i) {
+        TNMediaObal o;
+        ASSERT_TRUE(t.k.PridejObrazekObalu(o, t.dir / "a.jpg")) << i;
+        EXPECT_TRUE(jmena.insert(o.Soubor.Str()).second) << o.Soubor.Str();
+    }
+    for (const auto& e : fs::directory_iterator(t.Slozka()))
+        EXPECT_EQ(fs::file_size(e.path()) != 0, jmena.count(e.path().filename().string()) == 1)
+            << e.path().filename();
 }
 
 TEST(Obaly, FailuresLeaveNoPicture) {
