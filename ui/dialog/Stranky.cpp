@@ -3,6 +3,7 @@
 #include "ui/dialog/TStranka.h"
 #include "ui/dialog/kontakty/StrankyKontaktu.h"
 #include "ui/dialog/pujcky/StrankyPujcek.h"
+#include "ui/dialog/statistiky/StrankaStatistiky.h"
 #include "ui/dialog/zaznam/AutomatickeVyplneni.h"
 #include "ui/dialog/zaznam/StrankaZaznam.h"
 #include "ui/dialog/zaznam/StrankyCiselniku.h"
@@ -22,6 +23,7 @@ void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaNarozeniny>("Narozeniny");
     RegistrujStranku<TStrankaPujcky>("Pujcky");
     RegistrujStranku<TStrankaPujcka>("Pujcka");
+    RegistrujStranku<TStrankaStatistiky>("Statistiky");
     RegistrujStranku<TStrankaZaznam>("ZaznamAudioVideoKniha");
     RegistrujStranku<TStrankaKategorie>("Kategorie");
     RegistrujStranku<TStrankaKlicovaSlova>("KlicovaSlova");
