@@ -4,6 +4,7 @@
 
 #include "core/media/TNMediaList.h"
 #include "core/text/Cp1250.h"
+#include "tools/Csv.h"
 
 using json = nlohmann::ordered_json;
 
@@ -281,16 +282,6 @@ json Zaznam(const TNMediaItem& z) {
     return j;
 }
 
-std::string Csv(const std::string& pole) {
-    if (pole.find_first_of(",\"\r\n") == std::string::npos) return pole;
-    std::string s = "\"";
-    for (char c : pole) {
-        if (c == '"') s += '"';
-        s += c;
-    }
-    return s + '"';
-}
-
 std::string Nazvy(const TNCiselnik& c, const std::vector<int32_t>& ids) {
     std::string s;
     for (int32_t id : ids) {
@@ -375,7 +366,7 @@ std::string KatalogDoCsv(const TNMediaList& k) {
                                     Nazvy(k.Kategorie, z.Kategorie),
                                     Nazvy(k.KeyWords, z.Keywords)};
         for (size_t i = 0; i < std::size(pole); ++i)
-            out += (i ? "," : "") + Csv(pole[i]);
+            out += (i ? "," : "") + CsvBunka(pole[i]);
         out += "\r\n";
     }
     return out;

@@ -10,6 +10,7 @@
 #include "core/text/Cp1250.h"
 #include "core/setup/Heslo.h"
 #include "core/users/TNUzivatele.h"
+#include "tools/Csv.h"
 
 using json = nlohmann::ordered_json;
 
@@ -18,20 +19,10 @@ std::string U(const TNString& t) {
     return DoUtf8(t.View());
 }
 
-std::string Csv(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string o = "\"";
-    for (char c : s) {
-        if (c == '"') o += '"';
-        o += c;
-    }
-    return o + "\"";
-}
-
 std::string Radek(const std::vector<std::string>& pole) {
     std::string r;
     for (size_t i = 0; i < pole.size(); ++i)
-        r += (i ? "," : "") + Csv(pole[i]);
+        r += (i ? "," : "") + CsvBunka(pole[i]);
     return r + "\r\n";
 }
 

@@ -18,6 +18,8 @@
 #include "core/media/TNMediaList.h"
 #include "core/text/Cp1250.h"
 #include "core/text/Kolace.h"
+#include "import/Import.h"
+#include "import/Tellico.h"
 #include "tools/Export.h"
 #include "tools/ExportPdf.h"
 #include "tools/OstatniSoubory.h"
@@ -46,13 +48,21 @@ Commands:
                              Read a catalogue completely and report whether it is fine, of a
                              wrong version, damaged (and in which section), protected by a
                              password, or opened with a wrong password.
-  export --format json|csv [--password-stdin] FILE
+  export --format json|csv|tellico [--password-stdin] FILE [OUT.tc]
                              Write the catalogue to standard output. JSON holds every stored
                              field of every record (type parts and sub-lists included, field
                              names as in the code), the loans, the code lists and the column
                              sets; the password verifier is left out. CSV holds one row per
                              record: the general fields and the names of its categories and
-                             keywords (UTF-8, RFC 4180 quoting).
+                             keywords (UTF-8, RFC 4180 quoting). A text cell that
+                             begins with =, +, -, @, a tab or a carriage return gets a
+                             leading apostrophe, so that no spreadsheet takes it as a
+                             formula (plain numbers such as -12 stay as they are).
+  export --format tellico writes the records to OUT.tc, a file the Tellico collection
+                             manager opens, with their covers and current loans; Tellico
+                             holds one kind of collection in a file, so a catalogue with
+                             several types gives OUT-video.tc, OUT-audio.tc, OUT-kniha.tc.
+                             What Tellico has no field for is listed.
   export --format pdf --output OUT.pdf [--view 0-3] [--password-stdin] FILE
                              Write the list of the tab "Databaze" to OUT.pdf (A4, Czech) as the
                              program prints it: the columns, widths and sort order of the view
@@ -68,6 +78,13 @@ Commands:
   convert [--password-stdin] IN OUT
                              Read a catalogue of any readable version and write it as the
                              current version (2) to OUT.
+  import [--format tellico|gcstar|csv] [--map FILE] [--password-stdin] INPUT CATALOGUE
+                             Add the records of a Tellico (.tc or XML), GCstar (.gcs) or
+                             CSV file to the catalogue, creating it when it does not exist,
+                             and print the report: records by type, covers, loans, fields
+                             that had no place in a Katalix record, problems. The format is
+                             found from the file when not given. --map names a file of
+                             "column=field" lines for CSV.
   new [--samples] FILE       Create a new, empty catalogue (with three sample records when
                              asked). An existing FILE is not overwritten.
   --help, -h                 Show this help.
@@ -87,6 +104,7 @@ struct Volby {
     std::string format;
     std::string vystup; // export --format pdf: the PDF file
     int zobrazeni = 0;  // export --format pdf: the view whose columns are printed
+    std::string mapa;
     std::vector<std::string> soubory;
 };
 
@@ -261,6 +279,8 @@ int Check(const Volby& v) {
     return kOk;
 }
 
+int ExportTellico(TNMediaList& k, const std::string& katalog, const std::string& vystup);
+
 int Export(const Volby& v) {
     if (const DruhSouboru d = DruhCesty(v.soubory[0]); JeOstatni(d)) {
         if (v.format == "pdf") {
@@ -275,6 +295,7 @@ int Export(const Volby& v) {
     const int rc = Otevri(v, v.soubory[0], k);
     if (rc != kOk) return rc;
     if (v.format == "pdf") return ExportujPdf(k, v.zobrazeni, v.vystup, std::cerr) == 0 ? kOk : kChyba;
+    if (v.format == "tellico") return ExportTellico(k, v.soubory[0], v.soubory[1]);
     if (v.format == "json")
         std::cout << KatalogDoJson(k).dump(2) << "\n";
     else
@@ -296,6 +317,103 @@ int Stats(const Volby& v) {
         std::cout << StatistikyDoTextu(s);
     std::cout.flush();
     return std::cout ? kOk : kChyba;
+}
+
+// ---- other programs' files ----
+
+void TiskniZpravu(const import::Zprava& z, bool export_) {
+    static const char* const typy[] = {"", "audio", "video", "book"};
+    for (int t = 1; t <= 3; ++t)
+        if (z.pocet[t]) std::cout << typy[t] << " records: " << z.pocet[t] << "\n";
+    if (!export_) {
+        std::cout << "added: " << z.pridano << "\n";
+        if (z.preskoceno) std::cout << "skipped: " << z.preskoceno << "\n";
+    }
+    std::cout << "covers: " << z.obalu << "\nloans: " << z.pujcek << "\n";
+    if (z.znakyNahrazeny)
+        std::cout << "records with characters windows-1250 cannot hold (written as '?'): " << z.znakyNahrazeny
+                  << "\n";
+    if (!z.bezMista.empty()) {
+        std::cout << (export_ ? "fields Tellico has no place for (records):\n"
+                              : "fields with no place in a Katalix record (records):\n");
+        for (const auto& [pole, n] : z.bezMista)
+            std::cout << "  " << pole << ": " << n << "\n";
+    }
+    for (const auto& p : z.problemy)
+        std::cout << "problem: " << import::Popis(p) << "\n";
+}
+
+int ExportTellico(TNMediaList& k, const std::string& katalog, const std::string& vystup) {
+    k.Soubor = std::filesystem::absolute(katalog).string(); // the covers folder beside it
+    const std::vector<int32_t> typy = import::TypyKatalogu(k);
+    if (typy.empty()) {
+        std::cerr << katalog << ": no records to export\n";
+        return kChyba;
+    }
+    static const char* const pripony[] = {"", "-audio", "-video", "-kniha"};
+    for (int32_t t : typy) {
+        std::string cil = vystup;
+        if (typy.size() > 1) {
+            const std::filesystem::path p(vystup);
+            cil = (p.parent_path() /
+                   (p.stem().string() + pripony[t] + (p.has_extension() ? p.extension().string() : ".tc")))
+                      .string();
+        }
+        import::Zprava z;
+        std::string chyba;
+        if (!import::ZapisTellico(k, t, cil, z, chyba)) {
+            std::cerr << chyba << "\n";
+            return kChyba;
+        }
+        std::cout << cil << ": written\n";
+        TiskniZpravu(z, true);
+    }
+    return kOk;
+}
+
+int Import(const Volby& v) {
+    const std::string& vstup = v.soubory[0];
+    const std::string& katalog = v.soubory[1];
+    TNMediaList k;
+    std::error_code ec;
+    if (std::filesystem::exists(katalog, ec)) {
+        const int rc = Otevri(v, katalog, k);
+        if (rc != kOk) return rc;
+    }
+    k.Soubor = std::filesystem::absolute(katalog).string();
+    import::Format f = import::ZjistiFormat(vstup);
+    if (v.format == "tellico") f = import::Format::Tellico;
+    if (v.format == "gcstar") f = import::Format::GCstar;
+    if (v.format == "csv") f = import::Format::Csv;
+    import::Davka d;
+    bool ok = false;
+    if (f == import::Format::Tellico)
+        ok = import::NactiTellico(vstup, d);
+    else if (f == import::Format::GCstar)
+        ok = import::NactiGCstar(vstup, d);
+    else
+        ok = import::NactiCsv(vstup, v.mapa, d);
+    if (!ok) {
+        std::cerr << vstup << ": " << d.zprava.detail << "\nnothing was added\n";
+        switch (d.zprava.chyba) {
+        case import::Chyba::NelzeCist:
+        case import::Chyba::PrilisVelky:
+            return kChyba;
+        case import::Chyba::NeniFormat:
+        case import::Chyba::Prazdny:
+            return kChybnaVerze;
+        default:
+            return kPoskozeny;
+        }
+    }
+    import::Vloz(k, nullptr, d);
+    if (!k.UlozSoubor(katalog)) {
+        std::cerr << katalog << ": cannot be written\n";
+        return kChyba;
+    }
+    std::cout << katalog << ": " << d.zprava.pridano << " records added from " << vstup << "\n";
+    TiskniZpravu(d.zprava, false);
+    return kOk;
 }
 
 int Convert(const Volby& v) {
@@ -344,10 +462,14 @@ int main(int argc, char** argv) {
             v.hesloZeVstupu = true;
         else if (a[i] == "--samples" && v.prikaz == "new")
             v.ukazky = true;
-        else if (a[i] == "--format" && (v.prikaz == "export" || v.prikaz == "stats") && i + 1 < a.size())
+        else if (a[i] == "--format" &&
+                 (v.prikaz == "export" || v.prikaz == "import" || v.prikaz == "stats") && i + 1 < a.size())
             v.format = a[++i];
-        else if (a[i].rfind("--format=", 0) == 0 && (v.prikaz == "export" || v.prikaz == "stats"))
+        else if (a[i].rfind("--format=", 0) == 0 &&
+                 (v.prikaz == "export" || v.prikaz == "import" || v.prikaz == "stats"))
             v.format = a[i].substr(9);
+        else if (a[i] == "--map" && v.prikaz == "import" && i + 1 < a.size())
+            v.mapa = a[++i];
         else if (a[i] == "--output" && v.prikaz == "export" && i + 1 < a.size())
             v.vystup = a[++i];
         else if (a[i] == "--view" && v.prikaz == "export" && i + 1 < a.size()) {
@@ -363,7 +485,7 @@ int main(int argc, char** argv) {
     v.soubory.assign(a.begin() + long(i), a.end());
 
     size_t souboru = 1;
-    if (v.prikaz == "convert")
+    if (v.prikaz == "convert" || v.prikaz == "import" || (v.prikaz == "export" && v.format == "tellico"))
         souboru = 2;
     else if (v.prikaz != "info" && v.prikaz != "check" && v.prikaz != "export" && v.prikaz != "new" &&
              v.prikaz != "stats")
@@ -371,13 +493,17 @@ int main(int argc, char** argv) {
     if (v.soubory.size() != souboru)
         return Pouziti("'" + v.prikaz + "' takes " + std::to_string(souboru) +
                        (souboru == 1 ? " file" : " files") + " after its options");
-    if (v.prikaz == "export" && v.format != "json" && v.format != "csv" && v.format != "pdf")
-        return Pouziti("export needs --format json, csv or pdf");
+    if (v.prikaz == "export" && v.format != "json" && v.format != "csv" && v.format != "tellico" &&
+        v.format != "pdf")
+        return Pouziti("export needs --format json, csv, tellico or pdf");
     if (v.prikaz == "export" && (v.format == "pdf") != !v.vystup.empty())
         return Pouziti(v.format == "pdf" ? "export --format pdf needs --output FILE"
                                          : "--output goes with --format pdf only");
     if (v.prikaz == "stats" && !v.format.empty() && v.format != "json" && v.format != "text")
         return Pouziti("stats takes --format json or --format text");
+    if (v.prikaz == "import" && !v.format.empty() && v.format != "tellico" && v.format != "gcstar" &&
+        v.format != "csv")
+        return Pouziti("import takes --format tellico, gcstar or csv");
 
     // Sorted default code lists need the program's collation table beside the tool.
     TNKolace::Globalni().Nacti(SlozkaProgramu() + "znaky.dat");
@@ -387,5 +513,6 @@ int main(int argc, char** argv) {
     if (v.prikaz == "export") return Export(v);
     if (v.prikaz == "convert") return Convert(v);
     if (v.prikaz == "stats") return Stats(v);
+    if (v.prikaz == "import") return Import(v);
     return New(v);
 }

@@ -477,6 +477,11 @@ TCastka::TCastka(QLineEdit* koruny, QLineEdit* halere, const char* nazev, int32_
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this, e] { PriZmene(e); });
     }
+    // A screen reader hears which amount and which part of it the box holds.
+    kc_->setAccessibleName(U(nazev) + U(" – koruny"));
+    kc_->setAccessibleDescription(U("Celé koruny, jen číslice"));
+    hal_->setAccessibleName(U(nazev) + U(" – haléře"));
+    hal_->setAccessibleDescription(U("Haléře, nejvýše dvě číslice"));
 }
 
 int32_t TCastka::Halere(const QString& t) {

@@ -44,6 +44,7 @@ TEST(ToolOstatni, ContactsInfoCheckAndExport) {
     c.Skupiny = {0, 4};
     c.RezervaCislo7 = -1;
     c.DatumNarozeni.Nastav(24, 12, 1970);
+    c.Firma = TNString(Cz("=1+1"));
     k.Pridej(Cz("Eva Dvořáková"));
     ASSERT_TRUE(k.UlozKontakty(d / "k.dat", false));
 
@@ -74,6 +75,7 @@ TEST(ToolOstatni, ContactsInfoCheckAndExport) {
     EXPECT_EQ(radku, 3u);
     EXPECT_NE(csv.out.find("\"Novák, \"\"Jan\"\"\""), std::string::npos);
     EXPECT_NE(csv.out.find("Rodina; Konkurenti"), std::string::npos);
+    EXPECT_NE(csv.out.find(",'=1+1,"), std::string::npos); // no formula in a spreadsheet
 
     // Damaged and foreign files.
     const std::string dobry = ReadFile(d / "k.dat");

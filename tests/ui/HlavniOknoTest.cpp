@@ -102,6 +102,7 @@ TEST_F(OknoTest, EveryMenuShortcutFiresAndShowsAsDocumented) {
         {"mnuSouborOtevrit", "Ctrl+O", Qt::Key_O, ctrl},
         {"mnuSouborUlozit", "Ctrl+S", Qt::Key_S, ctrl},
         {"mnuSouborUlozitJako", "Ctrl+D", Qt::Key_D, ctrl},
+        {"mnuSouborImportovat", "Ctrl+I", Qt::Key_I, ctrl},
         {"mnuZpet", "Ctrl+Z", Qt::Key_Z, ctrl},
         {"mnuKopirovat", "Ctrl+C", Qt::Key_C, ctrl},
         {"mnuVyjmout", "Ctrl+X", Qt::Key_X, ctrl},

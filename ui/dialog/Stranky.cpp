@@ -1,6 +1,7 @@
 // Every page of the universal dialog, by name. A new page is one class and one line here.
 #include "ui/dialog/StrankyZakladni.h"
 #include "ui/dialog/TStranka.h"
+#include "ui/dialog/import/StrankaImport.h"
 #include "ui/dialog/kontakty/StrankyKontaktu.h"
 #include "ui/dialog/pujcky/StrankyPujcek.h"
 #include "ui/dialog/statistiky/StrankaStatistiky.h"
@@ -43,4 +44,5 @@ void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaEmailovyUcet>("EmailovyUcet");
     RegistrujStranku<TStrankaSMTPAuth>("SMTPAuth");
     RegistrujStranku<TStrankaDoporucitProgram>("DoporucitProgram");
+    RegistrujStranku<TStrankaImport>("Import");
 }

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class TfrmUnidlg;
 
@@ -36,6 +38,8 @@ using TovarnaStranky = std::function<std::unique_ptr<TStranka>(TfrmUnidlg&)>;
 void RegistrujStranku(std::string_view nazev, TovarnaStranky tovarna);
 // The factory of the page, or nullptr when no page of that name exists.
 const TovarnaStranky* NajdiStranku(std::string_view nazev);
+// The names of every page the program has, in alphabetical order.
+std::vector<std::string> NazvyStranek();
 // Lists every page the program has; runs once, at the first look-up.
 void RegistrujStrankyProgramu();
 

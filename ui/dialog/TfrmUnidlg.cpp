@@ -1,4 +1,5 @@
 #include "ui/dialog/TfrmUnidlg.h"
+#include "ui/ovladace/Pristupnost.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -345,6 +346,8 @@ void TfrmUnidlg::FormActivate() {
     if (!stranka_) return;
     ++PocetAktivaci;
     stranka_->Nacti();
+    // After loading: a label may have changed with the record's type.
+    pristupnost::Pojmenuj(this);
     if (QWidget* f = stranka_->Fokus()) f->setFocus(Qt::OtherFocusReason);
 }
 
@@ -392,11 +395,25 @@ void RegistrujStranku(std::string_view nazev, TovarnaStranky tovarna) {
     Registr()[std::string(nazev)] = std::move(tovarna);
 }
 
-const TovarnaStranky* NajdiStranku(std::string_view nazev) {
+namespace {
+void ZajistiRegistraci() {
     static const bool registrovano = (RegistrujStrankyProgramu(), true);
     (void)registrovano;
+}
+} // namespace
+
+const TovarnaStranky* NajdiStranku(std::string_view nazev) {
+    ZajistiRegistraci();
     auto it = Registr().find(nazev);
     return it == Registr().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> NazvyStranek() {
+    ZajistiRegistraci();
+    std::vector<std::string> v;
+    for (const auto& [nazev, tovarna] : Registr())
+        v.push_back(nazev);
+    return v;
 }
 
 // ---------------------------------------------------------------------------------------------

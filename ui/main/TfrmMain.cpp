@@ -43,6 +43,7 @@
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/ovladace/KresleniSeznamu.h"
 #include "ui/ovladace/THlavickaSeznamu.h"
+#include "ui/ovladace/Pristupnost.h"
 #include "ui/ovladace/TSeznam.h"
 
 namespace {
@@ -387,6 +388,7 @@ QWidget* TfrmMain::VytvorSidebar() {
     hvn->setSpacing(4);
     editHledat = new QLineEdit(hledani);
     editHledat->setObjectName(QStringLiteral("editHledat"));
+    editHledat->setAccessibleName(U("Hledání"));
     editHledat->setMaxLength(512);
     hvn->addWidget(editHledat);
     comboKdeHledat = new QComboBox(hledani);
@@ -587,6 +589,10 @@ QWidget* TfrmMain::VytvorPlochu() {
         return KlavesaSeznamu(k);
     };
     s->PriVodorovnemPosunu = [this](int posun) { header2Seznam_->setOffset(posun); };
+    s->PocetSloupcu = [this] { return kresleni_->PocetSloupcu(); };
+    s->TitulekSloupce = [this](int c) { return kresleni_->TitulekSloupce(c); };
+    s->TextBunky = [this](int r, int c) { return kresleni_->TextBunky(r, c); };
+    s->SirkaSloupce = [this](int c) { return header2Seznam_->sectionSize(c); };
     header2Seznam_->PriKliknuti = [this](int k) { header2SeznamSectionClick(k); };
     header2Seznam_->PriZmeneSirkySekce = [this] { header2SeznamSectionResize(); };
     header2Seznam_->PriZmeneVelikosti = [this] { header2SeznamResize(); };
@@ -716,6 +722,7 @@ void TfrmMain::AktivujNastaveni() {
     comboFiltr->setCurrentIndex(0);
     comboFiltrPujcene->setCurrentIndex(0);
     ObnovSeznam();
+    pristupnost::Pojmenuj(this);
 }
 
 void TfrmMain::PrepocitejRozlozeni() {

@@ -87,6 +87,9 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     void UpravitZaznam();
     void DuplikovatZaznam();
     void VymazatZaznam();
+    // Other programs' files: "Soubor" > "Importovat..." and "Exportovat...".
+    void Importovat();
+    void Exportovat();
     void ObnovitZaznam();
     void PujcitVratit();
     void NastavZobrazeni(int mode);

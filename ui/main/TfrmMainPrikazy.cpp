@@ -141,6 +141,11 @@ void TfrmMain::VytvorMenu() {
         ZapisStavovyRadek();
     });
     soubor->addSeparator();
+    // Records from and to other programs' files.
+    on(Akce(soubor, "mnuSouborImportovat", "Importovat...", QKeySequence(Qt::CTRL | Qt::Key_I)),
+       [this] { Importovat(); });
+    on(Akce(soubor, "mnuSouborExportovat", "Exportovat..."), [this] { Exportovat(); });
+    soubor->addSeparator();
     on(Akce(soubor, "mnuSouborTisk", "Tisk...", QKeySequence(Qt::CTRL | Qt::Key_P)), [this] { Tisk(); });
     on(Akce(soubor, "mnuSouborTiskDetailu", "Tisk detailu záznamu"), [this] { TiskDetailu(); });
     on(Akce(soubor, "mnuSouborExportPdf", "Exportovat do PDF..."), [this] { ExportovatDoPdf(); });

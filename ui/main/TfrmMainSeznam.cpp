@@ -155,6 +155,9 @@ void TfrmMain::ZobrazZalozku(int t) {
         list2Seznam_->NastavHorniRadek(n - list2Seznam_->RadkuNaStranku());
     }
     if (list2Seznam_->AktualniRadek() >= 0) list2Seznam_->Vyber(list2Seznam_->AktualniRadek(), true);
+    // A screen reader names the list by its tab and reads the rows anew.
+    list2Seznam_->setAccessibleName(tabset2Zalozky->tabText(t).trimmed());
+    list2Seznam_->ObnovPristupnost();
     list2SeznamClick();
 }
 

@@ -55,6 +55,7 @@ void TKresleniSeznamu::NastavPismo(const QFont& f) {
     tucne_ = f;
     tucne_.setBold(true);
     const QFontMetrics fm(pismo_);
+    metriky_ = fm;
     l_ = fm.boundingRect(QString::fromUtf8("AÁQqp[]{}()0123456789")).height() + 1;
     ascent_ = fm.ascent();
 }
@@ -133,6 +134,51 @@ QPixmap TKresleniSeznamu::Nahled(TNMediaItem& z) {
     return pm;
 }
 
+TKresleniSeznamu::TBunka TKresleniSeznamu::Bunka(TNMediaItem& z, const TNSloupec& s) const {
+    const std::string_view k = s.Klic.View();
+    // A record marked as lent whose loan is gone loses the mark here (not a modification).
+    if ((k == "slPujceno" || k == "slPujceno2") && z.Pujceno && db_.Pujcky.IndexPujcky(z.IdPujcky) < 0) {
+        z.Pujceno = false;
+        z.IdPujcky = -1;
+    }
+    return bunky::Texty(db_, z, s, metriky_, s.Sirka);
+}
+
+namespace {
+const TNSloupec* Viditelny(const TNSloupce& sloupce, int sloupec) {
+    int i = 0;
+    for (const auto& ps : sloupce)
+        if (ps->Viditelny && i++ == sloupec) return ps.get();
+    return nullptr;
+}
+} // namespace
+
+int TKresleniSeznamu::PocetSloupcu() const {
+    int n = 0;
+    for (const auto& ps : Sloupce())
+        n += ps->Viditelny ? 1 : 0;
+    return n;
+}
+
+QString TKresleniSeznamu::TitulekSloupce(int sloupec) const {
+    const TNSloupec* s = Viditelny(Sloupce(), sloupec);
+    return s ? Q(s->Titulek) : QString();
+}
+
+QString TKresleniSeznamu::TextBunky(int index, int sloupec) const {
+    const int t = db_.AktualniZalozka;
+    if (t < 0 || t >= TNMediaList::kPocetZalozek) return {};
+    TNFiltr& f = db_.Filtry[size_t(t)];
+    if (index < 0 || index >= f.Pocet()) return {};
+    const int j = f[index].Index;
+    const TNSloupec* s = Viditelny(Sloupce(), sloupec);
+    if (j < 0 || j >= db_.Zaznamy.Pocet() || !s) return {};
+    const TBunka b = Bunka(db_.Zaznamy[j], *s);
+    if (b.dveRadky && !b.radek2.isEmpty())
+        return b.radek1.isEmpty() ? b.radek2 : b.radek1 + QStringLiteral(", ") + b.radek2;
+    return b.radek1;
+}
+
 void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybran, bool aktualni,
                               bool fokus) {
     const int t = db_.AktualniZalozka;
@@ -151,7 +197,6 @@ void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybra
     const TNSloupce& sloupce = Sloupce();
     const int h = r.height();
     int x = r.left();
-    const QFontMetrics fm(pismo_);
     for (const auto& ps : sloupce) {
         const TNSloupec& s = *ps;
         if (!s.Viditelny) continue;
@@ -164,27 +209,17 @@ void TKresleniSeznamu::Kresli(QPainter& p, const QRect& r, int index, bool vybra
             fg = Qt::black;
         }
         p.fillRect(QRect(x, r.top(), w, h), bg);
-        const std::string_view k = s.Klic.View();
         const bool vlevo = s.VlevoZarovnany;
-        const int y1 = r.top() + 2, y2 = r.top() + l_ + 2;
-        auto radek1 = [&](const QString& text, bool tucne = false) {
-            Text(p, x, y1, w, h, tucne, vlevo, text, bg, fg);
-        };
+        const std::string_view k = s.Klic.View();
         if (k == "slTyp") {
             if (z.Typ >= 1 && z.Typ <= 3) p.drawPixmap(x + 2, r.top() + 3, ikony_[z.Typ]);
         } else if (k == "slNahled") {
             const QPixmap pm = Nahled(z);
             if (!pm.isNull()) p.drawPixmap(x + 4, r.top() + 2, pm);
         } else {
-            // A record marked as lent whose loan is gone loses the mark here (not a modification).
-            if ((k == "slPujceno" || k == "slPujceno2") && z.Pujceno &&
-                db_.Pujcky.IndexPujcky(z.IdPujcky) < 0) {
-                z.Pujceno = false;
-                z.IdPujcky = -1;
-            }
-            const bunky::Bunka b = bunky::Texty(db_, z, s, fm, w);
-            radek1(b.radek1, b.tucne);
-            if (!b.radek2.isNull()) Text(p, x, y2, w, h, false, vlevo, b.radek2, bg, fg);
+            const TBunka b = Bunka(z, s);
+            Text(p, x, r.top() + 2, w, h, b.tucne, vlevo, b.radek1, bg, fg);
+            if (b.dveRadky) Text(p, x, r.top() + l_ + 2, w, h, false, vlevo, b.radek2, bg, fg);
         }
         x += w;
     }

@@ -2,16 +2,20 @@
 // Painting the rows of the catalogue list by the column keys of the current view.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
+
+#include "ui/tisk/Bunky.h"
 
 class QPainter;
 class QRect;
 class TNMediaList;
 class TNMediaItem;
 class TNSloupce;
+class TNSloupec;
 class TNString;
 struct TNDatumCas;
 
@@ -50,6 +54,15 @@ class TKresleniSeznamu {
 
     TChybneObaly& ChybneObaly() { return chybne_; }
 
+    // A cell as painted: one or two lines, the first one bold in some columns.
+    using TBunka = bunky::Bunka;
+    TBunka Bunka(TNMediaItem& z, const TNSloupec& s) const;
+    // What a screen reader reads: the visible columns of the current view, their captions and
+    // the text of entry `index` of the current tab in each of them.
+    int PocetSloupcu() const;
+    QString TitulekSloupce(int sloupec) const;
+    QString TextBunky(int index, int sloupec) const;
+
     // Texts of single cells (also used by the preview and the tests).
     static QString Castka(int32_t halere);
     static QString Datum(const TNDatumCas& d);
@@ -65,6 +78,7 @@ class TKresleniSeznamu {
 
     TNMediaList& db_;
     QFont pismo_, tucne_;
+    QFontMetrics metriky_{QFont()};
     int l_ = 14;
     int ascent_ = 10;
     QPixmap ikony_[4];

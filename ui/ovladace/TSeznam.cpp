@@ -1,4 +1,5 @@
 #include "ui/ovladace/TSeznam.h"
+#include "ui/ovladace/TSeznamPristupnost.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@ TSeznam::TSeznam(QWidget* rodic) : QAbstractScrollArea(rodic) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(1);
+    InstalujPristupnostSeznamu();
 }
 
 void TSeznam::NastavPocet(int n) {
@@ -26,6 +28,7 @@ void TSeznam::NastavPocet(int n) {
     kotva_ = std::max(0, aktualni_);
     AktualizujPosuvniky();
     viewport()->update();
+    ObnovPristupnost();
 }
 
 void TSeznam::NastavVyskuRadku(int h) {
@@ -51,6 +54,7 @@ void TSeznam::NastavAktualniRadek(int r) {
     aktualni_ = (r >= 0 && r < pocet_) ? r : -1;
     if (aktualni_ >= 0) kotva_ = aktualni_;
     viewport()->update();
+    OznamAktualni();
 }
 
 void TSeznam::NastavHorniRadek(int r) {
@@ -142,6 +146,7 @@ int TSeznam::PocetOznacenych() const {
 
 void TSeznam::Zmena() {
     if (PriZmeneVyberu) PriZmeneVyberu();
+    OznamAktualni();
 }
 
 void TSeznam::ZajistiViditelnost(int r) {
@@ -178,6 +183,7 @@ void TSeznam::mousePressEvent(QMouseEvent* e) {
         aktualni_ = -1;
     }
     viewport()->update();
+    OznamAktualni();
     if (PoStiskuMysi) PoStiskuMysi(e->button(), e->pos(), existuje);
 }
 
@@ -264,6 +270,7 @@ void TSeznam::keyPressEvent(QKeyEvent* e) {
 void TSeznam::focusInEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusInEvent(e);
     viewport()->update();
+    OznamAktualni();
 }
 
 void TSeznam::focusOutEvent(QFocusEvent* e) {

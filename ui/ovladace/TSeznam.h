@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <cstdint>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -50,6 +51,16 @@ class TSeznam : public QAbstractScrollArea, public IVybratVse {
     std::function<bool(int klavesa, Qt::KeyboardModifiers)> PriKlavese;
     std::function<void(int posun)> PriVodorovnemPosunu;
 
+    // What a screen reader reads of the list as a table: the column count, a column's caption
+    // and a cell's text as the painting shows it. Without them the list is one column of empty
+    // cells.
+    std::function<int()> PocetSloupcu;
+    std::function<QString(int sloupec)> TitulekSloupce;
+    std::function<QString(int radek, int sloupec)> TextBunky;
+    std::function<int(int sloupec)> SirkaSloupce;
+    // The columns or the rows' texts changed (a new view mode, a rebuilt tab).
+    void ObnovPristupnost();
+
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -67,6 +78,8 @@ class TSeznam : public QAbstractScrollArea, public IVybratVse {
     void ZajistiViditelnost(int r);
     void Zmena();
     void NabidkaZKlavesnice();
+    // Tells a screen reader that the current row moved.
+    void OznamAktualni();
 
     int pocet_ = 0;
     int vyska_ = 16;

@@ -68,13 +68,23 @@ Bunka Texty(const TNMediaList& db, const TNMediaItem& z, const TNSloupec& s, con
     char buf[64];
     if (k == "slID")
         b.radek1 = QString::number(z.Id);
+    else if (k == "slTyp")
+        b.radek1 = z.Typ == 1   ? QStringLiteral("Audio")
+                   : z.Typ == 2 ? QStringLiteral("Video")
+                   : z.Typ == 3 ? QStringLiteral("Kniha")
+                                : QString();
+    else if (k == "slNahled")
+        b.radek1 = z.Obaly.Pocet() > 0 ? QStringLiteral("Obal") : QString();
     else if (k == "slKod") {
         b.radek1 = Q(z.Kod);
         b.tucne = true;
     } else if (k == "slNazev" || k == "slNazev2") {
         b.radek1 = Q(z.Nazev);
         b.tucne = true;
-        if (dva) b.radek2 = Q(z.PuvodniNazev);
+        if (dva) {
+            b.radek2 = Q(z.PuvodniNazev);
+            b.dveRadky = true;
+        }
     } else if (k == "slPuvodniNazev")
         b.radek1 = Q(z.PuvodniNazev);
     else if (k == "slInterpret")
@@ -107,7 +117,10 @@ Bunka Texty(const TNMediaList& db, const TNMediaItem& z, const TNSloupec& s, con
         else {
             const TNMediaPujcka& pu = db.Pujcky[ip];
             b.radek1 = RadekPujcky(fm, QStringLiteral("Od: "), pu.PujcenoDne, w);
-            if (dva) b.radek2 = RadekPujcky(fm, QStringLiteral("Do: "), pu.MaVratitDne, w);
+            if (dva) {
+                b.radek2 = RadekPujcky(fm, QStringLiteral("Do: "), pu.MaVratitDne, w);
+                b.dveRadky = true;
+            }
         }
     } else if (k == "slPujcovne")
         b.radek1 = Castka(z.Pujcovne);

@@ -16,6 +16,7 @@ namespace bunky {
 struct Bunka {
     QString radek1, radek2; // the second line only in a column of two lines
     bool tucne = false;     // the first line in bold
+    bool dveRadky = false;  // radek2 belongs to the cell (it may be empty)
 };
 
 QString Castka(int32_t halere);
@@ -25,8 +26,9 @@ QString KratkeDatum(const TNDatumCas& d);
 // A line of the loan column at the column's width: the date is never cut, the prefix goes first.
 QString RadekPujcky(const QFontMetrics& fm, const QString& predpona, const TNDatumCas& d, int sirka);
 
-// The cell of record z in column s at width `sirka` in the font of fm. Columns drawn as pictures
-// (type, cover) have no text. A loan the record names that no longer exists reads as not lent.
+// The cell of record z in column s at width `sirka` in the font of fm. The columns drawn as
+// pictures give what a screen reader reads: the type's name, "Obal" for a cover. A loan the
+// record names that no longer exists reads as not lent.
 Bunka Texty(const TNMediaList& db, const TNMediaItem& z, const TNSloupec& s, const QFontMetrics& fm,
             int sirka);
 

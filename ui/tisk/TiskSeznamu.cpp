@@ -109,7 +109,6 @@ int TiskniSeznam(QPagedPaintDevice& zarizeni, TNMediaList& db, const TNSloupce& 
     const int t = db.AktualniZalozka;
     const TNFiltr* f = t >= 0 && t < TNMediaList::kPocetZalozek ? &db.Filtry[size_t(t)] : nullptr;
     const int n = f ? f->Pocet() : 0;
-    static const char* const typy[4] = {"", "Audio", "Video", "Kniha"};
     for (int strana = 0; strana < r.stran; ++strana) {
         if (strana > 0 && !zarizeni.newPage()) break;
         p.resetTransform();
@@ -156,7 +155,7 @@ int TiskniSeznam(QPagedPaintDevice& zarizeni, TNMediaList& db, const TNSloupce& 
                         if (!ikona.isNull())
                             p.drawImage(QPoint(x + 2, y + 3), ikona);
                         else
-                            Text(p, bunka, y1, true, QString::fromLatin1(typy[zaznam.Typ]));
+                            Text(p, bunka, y1, true, bunky::Texty(db, zaznam, s, fm, s.Sirka).radek1);
                     }
                 } else if (k == "slNahled") {
                     const QImage img = Obal(zaznam);

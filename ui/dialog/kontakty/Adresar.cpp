@@ -111,6 +111,7 @@ TStrankaAdresar::TStrankaAdresar(TfrmUnidlg& dlg) : TStranka(dlg) {
     sv->addWidget(combo30Skupiny_);
     chlist30Skupiny_ = new QListWidget(sloupec);
     chlist30Skupiny_->setObjectName(QStringLiteral("chlist30Skupiny"));
+    chlist30Skupiny_->setAccessibleName(U("Skupiny"));
     chlist30Skupiny_->setUniformItemSizes(true);
     chlist30Skupiny_->setStyleSheet(QStringLiteral("QListWidget::item { height: 17px; }"));
     sv->addWidget(chlist30Skupiny_, 1);
@@ -147,6 +148,7 @@ TStrankaAdresar::TStrankaAdresar(TfrmUnidlg& dlg) : TStranka(dlg) {
     pv->addWidget(titulek);
     list30Kontakty_ = new TSeznam(prava);
     list30Kontakty_->setObjectName(QStringLiteral("list30Kontakty"));
+    list30Kontakty_->setAccessibleName(U("Kontakty"));
     list30Kontakty_->NastavVyskuRadku(kVyskaRadku);
     list30Kontakty_->setContextMenuPolicy(Qt::PreventContextMenu);
     pv->addWidget(list30Kontakty_, 1);
@@ -210,6 +212,15 @@ TStrankaAdresar::TStrankaAdresar(TfrmUnidlg& dlg) : TStranka(dlg) {
                          fokus);
     };
     s->PriZmeneVyberu = [this] { VyberRadek(); };
+    // A row shows the name and under it the first telephone: two cells for a screen reader.
+    s->PocetSloupcu = [] { return 2; };
+    s->TitulekSloupce = [](int c) { return c == 0 ? U("Celé jméno") : U("Telefon 1"); };
+    s->TextBunky = [](int r, int c) {
+        const TNIndexyKontaktu& l = Vyber().Adresar;
+        const int32_t j = r < l.Pocet ? l.Polozky[size_t(r)] : -1;
+        if (!Kontakty().PlatnyIndex(j)) return QString();
+        return Q(c == 0 ? Kontakty()[j].CeleJmeno : Kontakty()[j].MobilniTelefon);
+    };
     s->PoStiskuMysi = [this](Qt::MouseButton b, QPoint pos, bool) {
         VyberRadek();
         if (b == Qt::RightButton) popup30Kontakty_->popup(list30Kontakty_->viewport()->mapToGlobal(pos));
@@ -334,6 +345,7 @@ void TStrankaAdresar::combo30SkupinyChange() {
 void TStrankaAdresar::VypisSeznam() {
     const TNIndexyKontaktu& l = Vyber().Adresar;
     list30Kontakty_->NastavPocet(l.Pocet);
+    list30Kontakty_->ObnovPristupnost();
     // The picked contact stays picked while the list still shows it.
     int radek = -1;
     for (int r = 0; vybrany_ >= 0 && r < l.Pocet; ++r)

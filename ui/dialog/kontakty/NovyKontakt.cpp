@@ -107,7 +107,11 @@ TStrankaNovyKontakt::TStrankaNovyKontakt(TfrmUnidlg& dlg) : TStranka(dlg) {
     radek("Www stránky:", internet, btnInternet);
     QLineEdit* icq = pridej(Edit("edit7ICQ", 255), &TNKontakt::ICQ);
     // The contacts file keeps 255 characters of these boxes (a one-byte length).
-    radek("ICQ / Skype:", icq, pridej(Edit("edit7Skype", 255), &TNKontakt::Skype));
+    QLineEdit* skype = pridej(Edit("edit7Skype", 255), &TNKontakt::Skype);
+    radek("ICQ / Skype:", icq, skype);
+    // One label for two boxes: each box says which of the two it is.
+    icq->setAccessibleName(QStringLiteral("ICQ"));
+    skype->setAccessibleName(QStringLiteral("Skype"));
     combo7Pohlavi_ = new QComboBox(obecne);
     combo7Pohlavi_->setObjectName(QStringLiteral("combo7Pohlavi"));
     for (const char* t : {"Vyberte", "Žena", "Muž"})

@@ -71,6 +71,7 @@ TStrankaSkupinyKontaktu::TStrankaSkupinyKontaktu(TfrmUnidlg& dlg) : TStranka(dlg
     g->addWidget(new QLabel(U(" Skupiny:"), this), 0, 0);
     list8Skupiny_ = new TSeznam(this);
     list8Skupiny_->setObjectName(QStringLiteral("list8Skupiny"));
+    list8Skupiny_->setAccessibleName(U("Skupiny kontaktů"));
     list8Skupiny_->NastavVyskuRadku(17);
     list8Skupiny_->setFrameShape(QFrame::StyledPanel);
     g->addWidget(list8Skupiny_, 1, 0, 9, 1);

@@ -52,6 +52,7 @@ TStrankaSloupce::TStrankaSloupce(TfrmUnidlg& dlg) : TStranka(dlg) {
     g->addWidget(hlavicka, 0, 0);
     chlist34Sloupce_ = new QListWidget(this);
     chlist34Sloupce_->setObjectName(QStringLiteral("chlist34Sloupce"));
+    chlist34Sloupce_->setAccessibleName(U("Zobrazené sloupce"));
     chlist34Sloupce_->setUniformItemSizes(true);
     chlist34Sloupce_->setStyleSheet(QStringLiteral("QListWidget::item { height: 14px; }"));
     g->addWidget(chlist34Sloupce_, 1, 0, 3, 1);

@@ -242,6 +242,7 @@ TStrankaPujcka::TStrankaPujcka(TfrmUnidlg& dlg) : TStranka(dlg) {
     btnEmail->setObjectName(QStringLiteral("btn21Email"));
     btnEmail->setFixedWidth(30);
     osoba("E-mail:", edit21Email_, btnEmail);
+    edit21Email_->setAccessibleName(QStringLiteral("E-mail"));
     bg->addWidget(new QLabel(U("Poznámka:"), box), br, 0, Qt::AlignTop);
     memo21Poznamka_ = new QPlainTextEdit(box);
     memo21Poznamka_->setObjectName(QStringLiteral("memo21Poznamka"));

@@ -30,6 +30,48 @@ constexpr int kVyskaRadku = 22;
 
 } // namespace
 
+namespace {
+// A loan's cell as painted: the first line (bold for the title) and the second line.
+struct TBunkaPujcky {
+    QString radek1, radek2;
+    bool tucne = false;
+};
+TBunkaPujcky BunkaPujcky(const TNMediaPujcka& l, const TNSloupec& s) {
+    TBunkaPujcky b;
+    const std::string_view k = s.Klic.View();
+    if (k == "slTyp") {
+        b.radek1 = l.Typ == 1   ? QStringLiteral("Audio")
+                   : l.Typ == 2 ? QStringLiteral("Video")
+                   : l.Typ == 3 ? QStringLiteral("Kniha")
+                                : QString();
+    } else if (k == "slNazev" || k == "slNazev2") {
+        b.radek1 = Q(l.Nazev);
+        b.tucne = true;
+        if (s.Radku > 1) b.radek2 = Q(l.PuvodniNazev);
+    } else if (k == "slPujcenoDne") {
+        b.radek1 = TKresleniSeznamu::Datum(l.PujcenoDne);
+    } else if (k == "slMaVratitDne") {
+        b.radek1 = TKresleniSeznamu::Datum(l.MaVratitDne);
+    } else if (k == "slVracenoDne") {
+        if (l.Vraceno) b.radek1 = TKresleniSeznamu::Datum(l.VracenoDne);
+    } else if (k == "slCenaPujcky") {
+        b.radek1 = TKresleniSeznamu::Castka(l.Pujcovne);
+    } else if (k == "slCeleJmeno") {
+        b.radek1 = Q(l.CeleJmeno);
+    } else if (k == "slCisloPrukazu") {
+        b.radek1 = Q(l.CisloPrukazu);
+    }
+    return b;
+}
+
+const TNSloupec* ViditelnySloupec(const TNSloupce& sloupce, int sloupec) {
+    int i = 0;
+    for (const auto& ps : sloupce)
+        if (ps->Viditelny && i++ == sloupec) return ps.get();
+    return nullptr;
+}
+} // namespace
+
 TStrankaPujcky::TStrankaPujcky(TfrmUnidlg& dlg) : TStranka(dlg) {
     pismo_ = vzhled::Arial(11);
     tucne_ = pismo_;
@@ -65,6 +107,7 @@ TStrankaPujcky::TStrankaPujcky(TfrmUnidlg& dlg) : TStranka(dlg) {
     v->addWidget(header17Pujcky_);
     list17Pujcky_ = new TSeznam(this);
     list17Pujcky_->setObjectName(QStringLiteral("list17Pujcky"));
+    list17Pujcky_->setAccessibleName(U("Půjčky"));
     list17Pujcky_->setFont(pismo_);
     list17Pujcky_->NastavVyskuRadku(kVyskaRadku);
     v->addWidget(list17Pujcky_, 1);
@@ -126,6 +169,25 @@ TStrankaPujcky::TStrankaPujcky(TfrmUnidlg& dlg) : TStranka(dlg) {
         return true;
     };
     s->PriVodorovnemPosunu = [this](int posun) { header17Pujcky_->setOffset(posun); };
+    s->PocetSloupcu = [] {
+        int n = 0;
+        for (const auto& ps : Pujcky().Sloupce)
+            n += ps->Viditelny ? 1 : 0;
+        return n;
+    };
+    s->TitulekSloupce = [](int c) {
+        const TNSloupec* sl = ViditelnySloupec(Pujcky().Sloupce, c);
+        return sl ? Q(sl->Titulek) : QString();
+    };
+    s->TextBunky = [](int r, int c) {
+        const TNMediaPujcky& pu = Pujcky();
+        const int32_t j = r < pu.Filtr.Pocet() ? pu.Filtr[r].Index : -1;
+        const TNSloupec* sl = ViditelnySloupec(pu.Sloupce, c);
+        if (!pu.PlatnyIndex(j) || !sl) return QString();
+        const TBunkaPujcky b = BunkaPujcky(pu[j], *sl);
+        return b.radek2.isEmpty() ? b.radek1 : b.radek1 + QStringLiteral(", ") + b.radek2;
+    };
+    s->SirkaSloupce = [this](int c) { return header17Pujcky_->sectionSize(c); };
     header17Pujcky_->PriKliknuti = [this](int k) { header17PujckySectionClick(k); };
     header17Pujcky_->PriZmeneSirkySekce = [this] { header17PujckySectionResize(); };
 }
@@ -156,6 +218,7 @@ void TStrankaPujcky::ZobrazPujcky() {
     }
     const int predchozi = list17Pujcky_->AktualniRadek();
     list17Pujcky_->NastavPocet(p.Filtr.Pocet());
+    list17Pujcky_->ObnovPristupnost();
     list17Pujcky_->NastavSirkuObsahu(header17Pujcky_->CelkovaSirka());
     const int r = p.Filtr.Pocet() > 0 ? std::clamp(predchozi, 0, p.Filtr.Pocet() - 1) : -1;
     list17Pujcky_->VymazVyber();
@@ -292,21 +355,10 @@ void TStrankaPujcky::KresliRadek(QPainter& p, int radek, const QRect& r, bool oz
             if (k == "slTyp") {
                 static const char* const ikony[4] = {nullptr, "audio", "video", "kniha"};
                 if (l.Typ >= 1 && l.Typ <= 3) p.drawPixmap(x + 2, r.top() + 3, vzhled::Obrazek(ikony[l.Typ]));
-            } else if (k == "slNazev" || k == "slNazev2") {
-                text(Q(l.Nazev), true, 2);
-                if (s.Radku > 1) text(Q(l.PuvodniNazev), false, vyskaRadkuTextu_ + 2);
-            } else if (k == "slPujcenoDne") {
-                text(TKresleniSeznamu::Datum(l.PujcenoDne), false, 2);
-            } else if (k == "slMaVratitDne") {
-                text(TKresleniSeznamu::Datum(l.MaVratitDne), false, 2);
-            } else if (k == "slVracenoDne") {
-                if (l.Vraceno) text(TKresleniSeznamu::Datum(l.VracenoDne), false, 2);
-            } else if (k == "slCenaPujcky") {
-                text(TKresleniSeznamu::Castka(l.Pujcovne), false, 2);
-            } else if (k == "slCeleJmeno") {
-                text(Q(l.CeleJmeno), false, 2);
-            } else if (k == "slCisloPrukazu") {
-                text(Q(l.CisloPrukazu), false, 2);
+            } else {
+                const TBunkaPujcky b = BunkaPujcky(l, s);
+                text(b.radek1, b.tucne, 2);
+                if (!b.radek2.isEmpty()) text(b.radek2, false, vyskaRadkuTextu_ + 2);
             }
             x += s.Sirka;
         }

@@ -110,6 +110,7 @@ TStrankaAutomatickyZaznam::TStrankaAutomatickyZaznam(TfrmUnidlg& dlg) : TStranka
     memo22Text = new QPlainTextEdit(this);
     memo22Text->setObjectName(QStringLiteral("memo22Text"));
     memo22Text->setReadOnly(true);
+    memo22Text->setAccessibleName(U("Nalezený záznam"));
     v->addWidget(memo22Text);
 }
 

@@ -343,6 +343,7 @@ QWidget* TStrankaZaznam::VytvorPopis() {
     auto* w = new QWidget(this);
     auto* v = new QVBoxLayout(w);
     memo15Popis = Memo(w, "memo15Popis", 32000);
+    memo15Popis->setAccessibleName(QStringLiteral("Popis"));
     v->addWidget(memo15Popis);
     poleObecna_.push_back({memo15Popis, &TNMediaItem::Popis});
     return w;

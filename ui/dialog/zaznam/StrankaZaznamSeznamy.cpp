@@ -216,6 +216,7 @@ QWidget* TStrankaZaznam::VytvorStopy(bool video) {
     auto* levy = new QVBoxLayout;
     QComboBox* combo2 = Combo(w, video ? "combo15VideoMedium2" : "combo15AudioMedium2", nullptr);
     QListWidget* list = CheckList(w, video ? "list15VideoStopy" : "list15AudioStopy");
+    list->setAccessibleName(QStringLiteral("Stopy"));
     NastavBarvyVyberu(list);
     levy->addWidget(Popisek(w, "Médium:"));
     levy->addWidget(combo2);
@@ -292,6 +293,10 @@ QWidget* TStrankaZaznam::VytvorStopy(bool video) {
         auto* text = Edit(w, "edit15AudioStopyText", 255);
         auto* minuty = Edit(w, "edit15AudioStopyDelkaMinuty", 6);
         auto* sekundy = Edit(w, "edit15AudioStopyDelkaSekundy", 2);
+        // The length is typed in two boxes: a screen reader names each part.
+        minuty->setAccessibleName(U("Délka – minuty"));
+        sekundy->setAccessibleName(U("Délka – sekundy"));
+        sekundy->setAccessibleDescription(U("Nejvýše dvě číslice"));
         edit15AudioStopyDelkaSekundy = sekundy;
         sekundy->installEventFilter(this);
         auto* delka = new QWidget(w);
@@ -376,6 +381,7 @@ QWidget* TStrankaZaznam::VytvorPostavy() {
     auto* g = new QGridLayout(w);
     auto* hlavicka = Hlavicka(w, "header15VideoPostavy", {{"Herec", 140}, {"Postava", 140}, {"", 20}});
     list15VideoPostavy = CheckList(w, "list15VideoPostavy");
+    list15VideoPostavy->setAccessibleName(QStringLiteral("Postavy"));
     list15VideoPostavy->setUniformItemSizes(true);
     list15VideoPostavy->setItemDelegate(new TKresleniRadku(true, hlavicka, list15VideoPostavy));
     NastavBarvyVyberu(list15VideoPostavy);
@@ -509,6 +515,7 @@ QWidget* TStrankaZaznam::VytvorKapitoly() {
     auto* g = new QGridLayout(w);
     auto* hlavicka = Hlavicka(w, "header15KnihaKapitoly", {{"č.", 30}, {"Kapitola", 127}, {"", 20}});
     list15KnihaKapitoly = CheckList(w, "list15KnihaKapitoly");
+    list15KnihaKapitoly->setAccessibleName(QStringLiteral("Kapitoly"));
     list15KnihaKapitoly->setItemDelegate(new TKresleniRadku(false, hlavicka, list15KnihaKapitoly));
     NastavBarvyVyberu(list15KnihaKapitoly);
     auto* levy = new QVBoxLayout;
