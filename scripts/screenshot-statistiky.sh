@@ -30,14 +30,19 @@ snimek() { # file: the statistics dialog's area of the screen
 }
 
 cekej_na_okno screenshot-statistiky
-# "Otevřít..." (Ctrl+O): the path typed into the file dialog's name box.
+# "Otevřít..." (Ctrl+O): the sample catalogue of the first run is not kept ("Ne"), and the path
+# is typed into the file dialog's name box.
 klik 600 350
 xdotool key ctrl+o
+sleep 1.5
+xdotool key alt+n
 sleep 2
 LC_ALL=C.UTF-8 xdotool type --delay 40 "$TMP/sbirka.dtb"
 xdotool key Return
 sleep 4
 
+# Back in the list (no window manager gives the main window the focus again), then F7.
+klik 600 250
 xdotool key F7
 sleep 3
 snimek docs/statistiky-prehled.png
