@@ -475,6 +475,82 @@ TEST_F(KatalixTool, ConvertWritesTheCurrentVersion) {
     EXPECT_FALSE(fs::exists(d / "x.dtb"));
 }
 
+TEST_F(KatalixTool, ImportCreatesTheCatalogueAndPrintsTheReport) {
+    const std::string tellico = std::string(KATALIX_FIXTURES) + "/import/tellico/";
+    const std::string kat = d / "novy.dtb";
+    Vysledek v = Spust(d, "import " + Q(tellico + "video-loans.xml") + " " + Q(kat));
+    ASSERT_EQ(v.rc, 0) << v.err;
+    for (const char* radek :
+         {": 2 records added from ", "video records: 2\n", "added: 2\n", "covers: 2\n", "loans: 1\n"})
+        EXPECT_NE(v.out.find(radek), std::string::npos) << radek << "\n" << v.out;
+    TNMediaList k;
+    ASSERT_EQ(k.NactiSoubor(kat, ""), VysledekOtevreni::Ok);
+    ASSERT_EQ(k.Zaznamy.Pocet(), 2);
+    EXPECT_EQ(DoUtf8(k.Zaznamy[0].Nazev.View()), "Pelíšky");
+    EXPECT_EQ(k.Pujcky.Pocet(), 1);
+    ASSERT_EQ(k.Zaznamy[0].Obaly.Pocet(), 1);
+    EXPECT_TRUE(fs::is_regular_file(d / ("obaly_novy.dtb/" + k.Zaznamy[0].Obaly[0].Soubor.Str())));
+
+    // Into the existing catalogue, with the format named; what has no place is listed.
+    v = Spust(d, "import --format tellico " + Q(tellico + "book.xml") + " " + Q(kat));
+    ASSERT_EQ(v.rc, 0) << v.err;
+    EXPECT_NE(v.out.find("fields with no place in a Katalix record (records):\n  Series: 1\n  Subtitle: 1\n"),
+              std::string::npos)
+        << v.out;
+    ASSERT_EQ(k.NactiSoubor(kat, ""), VysledekOtevreni::Ok);
+    EXPECT_EQ(k.Zaznamy.Pocet(), 4);
+
+    // Bad input: a clear message, exit code by kind, the catalogue untouched.
+    const std::string pred = ReadFile(kat);
+    WriteFile(d / "zly.tc", "PK\x03\x04 broken");
+    WriteFile(d / "zly.csv", "a,b\n1,2\n");
+    const struct {
+        std::string argumenty;
+        int rc;
+        const char* zprava;
+    } spatne[] = {
+        {"import " + Q(d / "zly.tc") + " " + Q(kat), 4, "not a readable zip archive"},
+        {"import " + Q(d / "zly.csv") + " " + Q(kat), 3,
+         "the columns are not known (give a mapping with --map)"},
+        {"import --format gcstar " + Q(tellico + "book.xml") + " " + Q(kat), 3, "not a GCstar collection"},
+        {"import --format xls " + Q(tellico + "book.xml") + " " + Q(kat), 2, "import takes --format"},
+        {"import " + Q(tellico + "book.xml"), 2, "'import' takes 2 files"},
+    };
+    for (const auto& p : spatne) {
+        v = Spust(d, p.argumenty);
+        EXPECT_EQ(v.rc, p.rc) << p.argumenty << "\n" << v.err;
+        EXPECT_NE(v.err.find(p.zprava), std::string::npos) << v.err;
+    }
+    EXPECT_EQ(ReadFile(kat), pred);
+    v = Spust(d, "import " + Q(d / "zly.tc") + " " + Q(d / "jiny.dtb"));
+    EXPECT_NE(v.err.find("nothing was added"), std::string::npos);
+    EXPECT_FALSE(fs::exists(d / "jiny.dtb"));
+}
+
+TEST_F(KatalixTool, ExportToTellicoWritesAFilePerType) {
+    TNMediaList k;
+    Napln(k);
+    ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
+    Vysledek v = Spust(d, "export --format tellico " + Q(d / "k.dtb") + " " + Q(d / "ven.tc"));
+    ASSERT_EQ(v.rc, 0) << v.err;
+    for (const char* n : {"ven-video.tc", "ven-kniha.tc"}) {
+        EXPECT_TRUE(fs::is_regular_file(d / n)) << n;
+        EXPECT_NE(v.out.find(d / n + ": written"), std::string::npos) << v.out;
+    }
+    // The only audio record is in the deleted list: it stays at home.
+    EXPECT_FALSE(fs::exists(d / "ven-audio.tc"));
+    EXPECT_FALSE(fs::exists(d / "ven.tc"));
+    EXPECT_NE(v.out.find("fields Tellico has no place for (records):\n"), std::string::npos) << v.out;
+    // Imported again, the records come back.
+    v = Spust(d, "import " + Q(d / "ven-kniha.tc") + " " + Q(d / "zpet.dtb"));
+    ASSERT_EQ(v.rc, 0) << v.err;
+    TNMediaList z;
+    ASSERT_EQ(z.NactiSoubor(d / "zpet.dtb", ""), VysledekOtevreni::Ok);
+    ASSERT_EQ(z.Zaznamy.Pocet(), 1);
+    EXPECT_EQ(z.Zaznamy[0].Nazev, k.Zaznamy[2].Nazev);
+    EXPECT_EQ(Spust(d, "export --format tellico " + Q(d / "k.dtb")).rc, 2);
+}
+
 TEST_F(KatalixTool, StatsGiveTheFiguresOfTheCatalogue) {
     TNDatumCas dnes;
     dnes.NastavDnes();
@@ -567,81 +643,4 @@ TEST_F(KatalixTool, PdfExportWritesTheListOrRefusesWithoutAHalfFile) {
     EXPECT_EQ(e.rc, 1);
     EXPECT_NE(e.err.find("cannot be written"), std::string::npos);
     EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
-
-    TEST_F(KatalixTool, ImportCreatesTheCatalogueAndPrintsTheReport) {
-        const std::string tellico = std::string(KATALIX_FIXTURES) + "/import/tellico/";
-        const std::string kat = d / "novy.dtb";
-        Vysledek v = Spust(d, "import " + Q(tellico + "video-loans.xml") + " " + Q(kat));
-        ASSERT_EQ(v.rc, 0) << v.err;
-        for (const char* radek :
-             {": 2 records added from ", "video records: 2\n", "added: 2\n", "covers: 2\n", "loans: 1\n"})
-            EXPECT_NE(v.out.find(radek), std::string::npos) << radek << "\n" << v.out;
-        TNMediaList k;
-        ASSERT_EQ(k.NactiSoubor(kat, ""), VysledekOtevreni::Ok);
-        ASSERT_EQ(k.Zaznamy.Pocet(), 2);
-        EXPECT_EQ(DoUtf8(k.Zaznamy[0].Nazev.View()), "Pelíšky");
-        EXPECT_EQ(k.Pujcky.Pocet(), 1);
-        ASSERT_EQ(k.Zaznamy[0].Obaly.Pocet(), 1);
-        EXPECT_TRUE(fs::is_regular_file(d / ("obaly_novy.dtb/" + k.Zaznamy[0].Obaly[0].Soubor.Str())));
-
-        // Into the existing catalogue, with the format named; what has no place is listed.
-        v = Spust(d, "import --format tellico " + Q(tellico + "book.xml") + " " + Q(kat));
-        ASSERT_EQ(v.rc, 0) << v.err;
-        EXPECT_NE(
-            v.out.find("fields with no place in a Katalix record (records):\n  Series: 1\n  Subtitle: 1\n"),
-            std::string::npos)
-            << v.out;
-        ASSERT_EQ(k.NactiSoubor(kat, ""), VysledekOtevreni::Ok);
-        EXPECT_EQ(k.Zaznamy.Pocet(), 4);
-
-        // Bad input: a clear message, exit code by kind, the catalogue untouched.
-        const std::string pred = ReadFile(kat);
-        WriteFile(d / "zly.tc", "PK\x03\x04 broken");
-        WriteFile(d / "zly.csv", "a,b\n1,2\n");
-        const struct {
-            std::string argumenty;
-            int rc;
-            const char* zprava;
-        } spatne[] = {
-            {"import " + Q(d / "zly.tc") + " " + Q(kat), 4, "not a readable zip archive"},
-            {"import " + Q(d / "zly.csv") + " " + Q(kat), 3,
-             "the columns are not known (give a mapping with --map)"},
-            {"import --format gcstar " + Q(tellico + "book.xml") + " " + Q(kat), 3,
-             "not a GCstar collection"},
-            {"import --format xls " + Q(tellico + "book.xml") + " " + Q(kat), 2, "import takes --format"},
-            {"import " + Q(tellico + "book.xml"), 2, "'import' takes 2 files"},
-        };
-        for (const auto& p : spatne) {
-            v = Spust(d, p.argumenty);
-            EXPECT_EQ(v.rc, p.rc) << p.argumenty << "\n" << v.err;
-            EXPECT_NE(v.err.find(p.zprava), std::string::npos) << v.err;
-        }
-        EXPECT_EQ(ReadFile(kat), pred);
-        v = Spust(d, "import " + Q(d / "zly.tc") + " " + Q(d / "jiny.dtb"));
-        EXPECT_NE(v.err.find("nothing was added"), std::string::npos);
-        EXPECT_FALSE(fs::exists(d / "jiny.dtb"));
-    }
-
-    TEST_F(KatalixTool, ExportToTellicoWritesAFilePerType) {
-        TNMediaList k;
-        Napln(k);
-        ASSERT_TRUE(k.UlozSoubor(d / "k.dtb"));
-        Vysledek v = Spust(d, "export --format tellico " + Q(d / "k.dtb") + " " + Q(d / "ven.tc"));
-        ASSERT_EQ(v.rc, 0) << v.err;
-        for (const char* n : {"ven-video.tc", "ven-kniha.tc"}) {
-            EXPECT_TRUE(fs::is_regular_file(d / n)) << n;
-            EXPECT_NE(v.out.find(d / n + ": written"), std::string::npos) << v.out;
-        }
-        // The only audio record is in the deleted list: it stays at home.
-        EXPECT_FALSE(fs::exists(d / "ven-audio.tc"));
-        EXPECT_FALSE(fs::exists(d / "ven.tc"));
-        EXPECT_NE(v.out.find("fields Tellico has no place for (records):\n"), std::string::npos) << v.out;
-        // Imported again, the records come back.
-        v = Spust(d, "import " + Q(d / "ven-kniha.tc") + " " + Q(d / "zpet.dtb"));
-        ASSERT_EQ(v.rc, 0) << v.err;
-        TNMediaList z;
-        ASSERT_EQ(z.NactiSoubor(d / "zpet.dtb", ""), VysledekOtevreni::Ok);
-        ASSERT_EQ(z.Zaznamy.Pocet(), 1);
-        EXPECT_EQ(z.Zaznamy[0].Nazev, k.Zaznamy[2].Nazev);
-        EXPECT_EQ(Spust(d, "export --format tellico " + Q(d / "k.dtb")).rc, 2);
-    }
+}

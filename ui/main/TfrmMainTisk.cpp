@@ -24,6 +24,13 @@ ZahlaviTisku Zahlavi(const QString& nadpis) {
     return z;
 }
 
+// The preview at the size of the main window: a page must be readable without zooming.
+void PripravNahledTisku(QPrintPreviewDialog& nahled, const QWidget& okno) {
+    nahled.setObjectName(QStringLiteral("dlgNahledTisku"));
+    nahled.setWindowTitle(U("Náhled tisku"));
+    nahled.resize(std::max(okno.width(), 640), std::max(okno.height(), 600));
+}
+
 void NastavStranku(QPrinter& tiskarna, const QString& nazev) {
     tiskarna.setPageSize(QPageSize(QPageSize::A4));
     tiskarna.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
@@ -37,8 +44,7 @@ void TfrmMain::Tisk() {
     QPrinter tiskarna(QPrinter::HighResolution);
     NastavStranku(tiskarna, TitulekSeznamu());
     QPrintPreviewDialog nahled(&tiskarna, this);
-    nahled.setObjectName(QStringLiteral("dlgNahledTisku"));
-    nahled.setWindowTitle(U("Náhled tisku"));
+    PripravNahledTisku(nahled, *this);
     const ZahlaviTisku z = Zahlavi(TitulekSeznamu());
     connect(&nahled, &QPrintPreviewDialog::paintRequested, this,
             [this, z](QPrinter* t) { TiskniSeznam(*t, Databaze(), kresleni_->Sloupce(), z); });
@@ -59,8 +65,7 @@ void TfrmMain::TiskDetailu() {
     QPrinter tiskarna(QPrinter::HighResolution);
     NastavStranku(tiskarna, Q(AktualniZaznam()->Nazev));
     QPrintPreviewDialog nahled(&tiskarna, this);
-    nahled.setObjectName(QStringLiteral("dlgNahledTisku"));
-    nahled.setWindowTitle(U("Náhled tisku"));
+    PripravNahledTisku(nahled, *this);
     connect(&nahled, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* t) { TiskniNahled(*t); });
     nahled.exec();
     if (skryty) {
