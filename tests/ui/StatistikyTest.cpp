@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPieSeries>
+#include <QPdfWriter>
 #include <QPieSlice>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -397,6 +398,40 @@ TEST_F(StatistikyTest, PdfHoldsTheListAsShownOnItsPages) {
     });
     QTest::keyClick(okno.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(nahledStran, stran);
+}
+
+// "Tisk detailu záznamu" puts the record on one page as the preview panel shows it, also when
+// the panel is hidden.
+TEST_F(StatistikyTest, RecordDetailPrintsThePreviewPanel) {
+    okno->Seznam()->setFocus();
+    QTest::keyClick(okno->Seznam(), Qt::Key_Home);
+    TNMediaItem* z = okno->AktualniZaznam();
+    ASSERT_NE(z, nullptr);
+    z->Jazyk.Nastav(Cp("Česky"));
+    Najdi<QAction>("mnuNahled")->trigger(); // the panel hidden
+    ASSERT_EQ(Nastaveni().Cislo("ZobrazitNahled"), 0);
+    int stran = -1;
+    std::string text;
+    okno->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(okno.get()));
+    Potom([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) {
+                if (auto* pw = d->findChild<QPrintPreviewWidget*>()) stran = pw->pageCount();
+                // The same page into a PDF, read back.
+                const std::string pdf = home.dir() / "detail.pdf";
+                QPdfWriter zapis(QString::fromStdString(pdf));
+                EXPECT_EQ(okno->TiskniNahled(zapis), 1);
+                text = Vystup("pdftotext -layout -enc UTF-8 '" + pdf + "' -");
+                d->reject();
+            }
+    });
+    Najdi<QAction>("mnuSouborTiskDetailu")->trigger();
+    EXPECT_EQ(stran, 1);
+    for (const std::string& cast :
+         {DoUtf8(z->Nazev.View()), std::string("Rok vydání:"), std::string("Česky")})
+        EXPECT_NE(text.find(cast), std::string::npos) << cast << " in\n" << text;
+    EXPECT_EQ(Nastaveni().Cislo("ZobrazitNahled"), 0) << "the panel stays hidden afterwards";
 }
 
 TEST_F(StatistikyTest, PdfToAFolderThatCannotBeWrittenFailsWithAMessageAndLeavesNothing) {
