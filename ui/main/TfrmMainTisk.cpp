@@ -4,6 +4,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
 
 #include "core/media/TNMediaList.h"
 #include "core/seam/Seam.h"
@@ -19,8 +20,12 @@ namespace {
 
 ZahlaviTisku Zahlavi(const QString& nadpis) {
     ZahlaviTisku z{nadpis, DatumTisku(), {}};
-    static const char* const ikony[4] = {"", "audio", "video", "kniha"};
-    z.ikonaTypu = [](int typ) { return vzhled::Obrazek(ikony[typ]).toImage(); };
+    // One image per type: the PDF holds each picture once, however many rows show it.
+    std::array<QImage, 4> ikony;
+    const char* const jmena[4] = {"", "audio", "video", "kniha"};
+    for (int t = 1; t <= 3; ++t)
+        ikony[size_t(t)] = vzhled::Obrazek(jmena[t]).toImage();
+    z.ikonaTypu = [ikony](int typ) { return typ >= 1 && typ <= 3 ? ikony[size_t(typ)] : QImage(); };
     return z;
 }
 
