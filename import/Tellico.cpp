@@ -195,20 +195,20 @@ class TellicoCtenar final : public XmlUdalosti {
                 std::string s = datumCasti_[0];
                 if (!datumCasti_[1].empty())
                     s += "-" + datumCasti_[1] + "-" + (datumCasti_[2].empty() ? "1" : datumCasti_[2]);
-                hodnoty_[std::string(jmeno)].push_back({s});
+                hodnoty_[std::string(jmeno)].h.push_back({s});
                 datum_ = false;
                 for (auto& c : datumCasti_)
                     c.clear();
             } else if (!maDeti)
-                hodnoty_[std::string(jmeno)].push_back({std::move(text)});
+                hodnoty_[std::string(jmeno)].h.push_back({std::move(text)});
         } else if (h == 4) {
             if (datum_ && (jmeno == "year" || jmeno == "month" || jmeno == "day"))
                 datumCasti_[jmeno == "year" ? 0 : jmeno == "month" ? 1 : 2] = text;
             else if (maDeti) {
-                hodnoty_[std::string(jmeno)].push_back(std::move(radek_));
+                hodnoty_[std::string(jmeno)].h.push_back(std::move(radek_));
                 radek_.clear();
             } else
-                hodnoty_[std::string(jmeno)].push_back({std::move(text)});
+                hodnoty_[std::string(jmeno)].h.push_back({std::move(text)});
         } else if (h == 5 && jmeno == "column")
             radek_.push_back(std::move(text));
     }
@@ -216,8 +216,8 @@ class TellicoCtenar final : public XmlUdalosti {
     const Hodnoty* Vezmi(const char* n) {
         const auto it = hodnoty_.find(n);
         if (it == hodnoty_.end()) return nullptr;
-        pouzitaPole_.insert(n);
-        return &it->second;
+        it->second.pouzito = true;
+        return &it->second.h;
     }
     // Marks the field as used and gives its first value.
     std::string Prvni(const char* n) {
@@ -241,8 +241,12 @@ class TellicoCtenar final : public XmlUdalosti {
         const std::string s = vse ? Vse(n) : Prvni(n);
         if (!s.empty()) cil = Text(s, &presne_);
     }
+    // The report names each field's place once; a name comes as the same literal every time.
     void Mapuj(const char* n, const char* kam) {
-        if (hodnoty_.count(n)) d_.zprava.mapovani[Titulek(n)] = kam;
+        if (!namapovano_.count(n) && hodnoty_.count(n)) {
+            d_.zprava.mapovani[Titulek(n)] = kam;
+            namapovano_.insert(n);
+        }
     }
     std::string Titulek(const std::string& n) const {
         const auto it = definice_.find(n);
@@ -267,6 +271,9 @@ class TellicoCtenar final : public XmlUdalosti {
     }
 
     void Preved();
+    void Nepouzito(const char* n) {
+        if (const auto it = hodnoty_.find(n); it != hodnoty_.end()) it->second.pouzito = false;
+    }
 
     Davka& d_;
     std::vector<std::string> cesta_;
@@ -276,13 +283,18 @@ class TellicoCtenar final : public XmlUdalosti {
     std::map<std::string, PoleTellica> definice_;
     std::string pole_, vlastnost_;
     std::string zaznam_;
-    std::map<std::string, Hodnoty> hodnoty_;
+    // The entry's fields with the mark of those that found a place.
+    struct PoleZaznamu {
+        Hodnoty h;
+        bool pouzito = false;
+    };
+    std::map<std::string, PoleZaznamu, std::less<>> hodnoty_;
+    std::set<const char*> namapovano_;
     std::vector<std::string> radek_;
     bool datum_ = false;
     std::string datumCasti_[3];
     std::string obrazek_;
     std::set<std::string> pouzite_;
-    std::set<std::string> pouzitaPole_;
     std::string dluznik_;
     Pujcka pujcka_;
     bool presne_ = true;
@@ -301,7 +313,6 @@ void TellicoCtenar::Preved() {
     zp->zdroj = zaznam_;
     TNMediaItem& z = zp->z;
     z.NastavTyp(typ);
-    pouzitaPole_.clear();
     presne_ = true;
 
     // What every type shares.
@@ -448,7 +459,7 @@ void TellicoCtenar::Preved() {
             if (e > 0)
                 k.CisloVydani = int32_t(e), d_.zprava.mapovani[Titulek("edition")] = "Kniha.CisloVydani";
             else
-                pouzitaPole_.erase("edition");
+                Nepouzito("edition");
         }
         if (hodnoty_.count("binding")) {
             const std::string b = Prvni("binding");
@@ -457,22 +468,23 @@ void TellicoCtenar::Preved() {
             else if (b == "Paperback" || b == "Trade Paperback")
                 k.Desky = 2;
             else
-                pouzitaPole_.erase("binding");
+                Nepouzito("binding");
             if (k.Desky) d_.zprava.mapovani[Titulek("binding")] = "Kniha.Desky";
         }
         if (hodnoty_.count("condition")) {
             if (Prvni("condition") == "New")
                 k.StavKnihy = 1, d_.zprava.mapovani[Titulek("condition")] = "Kniha.StavKnihy";
             else
-                pouzitaPole_.erase("condition");
+                Nepouzito("condition");
         }
         Mapuj("read", "MamShlednuto");
         z.MamShlednuto = Prvni("read") == "true";
-        if (!medium.empty()) pouzitaPole_.erase("medium");
+        if (!medium.empty()) Nepouzito("medium");
     }
 
-    for (const auto& [n, h] : hodnoty_) {
-        if (pouzitaPole_.count(n) || n == "cdate" || n == "mdate") continue;
+    for (const auto& [n, p] : hodnoty_) {
+        if (p.pouzito || n == "cdate" || n == "mdate") continue;
+        const Hodnoty& h = p.h;
         bool prazdne = true;
         for (const auto& r : h)
             for (const auto& c : r)

@@ -50,7 +50,7 @@ struct Slova {
 
 } // namespace
 
-void GenerujKatalog(TNMediaList& k, int32_t zaznamu, uint32_t seed) {
+void GenerujKatalog(TNMediaList& k, int32_t zaznamu, uint32_t seed, DruhKatalogu druh) {
     static const Slova s;
     std::mt19937 g(seed);
     auto z = [&](const std::vector<std::string>& v) -> const std::string& {
@@ -76,7 +76,7 @@ void GenerujKatalog(TNMediaList& k, int32_t zaznamu, uint32_t seed) {
     };
 
     for (int32_t i = 0; i < zaznamu; ++i) {
-        const int typ = 1 + i % 3;
+        const int typ = druh == DruhKatalogu::Filmy ? int(TypVideo) : 1 + i % 3;
         const int32_t j = k.Pridej(typ);
         if (j < 0) return;
         TNMediaItem& r = k.Zaznamy[j];
@@ -122,11 +122,21 @@ void GenerujKatalog(TNMediaList& k, int32_t zaznamu, uint32_t seed) {
             r.Video->Kamera.Nastav(jmeno());
             r.Video->Hudba.Nastav(jmeno());
             r.Video->Regiony = {2};
+            if (druh == DruhKatalogu::Filmy) {
+                r.Video->Regiony.clear();
+                for (int n = cislo(1, 3), reg = cislo(1, 2); n > 0; --n, reg += cislo(1, 2))
+                    r.Video->Regiony.push_back(reg);
+                r.Video->Zvuky = {cislo(1, 10), cislo(11, 20)};
+                r.Video->Titulky = {cislo(1, 10), cislo(11, 20), cislo(21, 30)};
+                r.Video->Producent.Nastav(jmeno());
+                r.Video->Scenar.Nastav(jmeno());
+            }
             const int hercu = cislo(2, 6);
             for (int p = 0; p < hercu; ++p) {
                 auto& po = r.Video->Postavy[r.Video->Postavy.Pridej()];
                 po.Herec.Nastav(jmeno());
-                po.Postava.Nastav(z(s.jmena));
+                po.Postava.Nastav(druh == DruhKatalogu::Filmy ? jmeno() : z(s.jmena));
+                po.HlavniRole = p < 2;
                 po.TypPostavy = cislo(1, 6);
             }
             auto& med = r.Video->Media[r.Video->Media.Pridej()];

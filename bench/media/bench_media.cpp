@@ -4,6 +4,7 @@
 // adjacent-swap sort on 10,000 records as the reference.
 // Run: build-bench/bench/bench_media [--catalogue FILE]    (a generated catalogue without it)
 //      build-bench/bench/bench_media --generate FILE        (writes the generated catalogue and ends)
+//      --films generates the film collection with casts, --records N another count than 100,000.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,15 +23,16 @@
 
 #include "bench/media/Generator.h"
 #include "core/io/Soubor.h"
+#include "core/media/THledani.h"
 #include "core/media/TNFiltr.h"
 #include "core/media/TNMediaList.h"
 #include "core/text/Kolace.h"
 
 namespace {
 
-constexpr int32_t kZaznamu = 100000;
-
-std::string g_katalog; // --catalogue: the file measured instead of the generated one
+int32_t g_zaznamu = 100000;                  // --records N
+DruhKatalogu g_druh = DruhKatalogu::Smiseny; // --films: the film collection with casts
+std::string g_katalog;                       // --catalogue: the file measured instead of the generated one
 
 const std::string& Slozka() {
     static const std::string s = [] {
@@ -50,7 +52,7 @@ TNMediaList& Katalog() {
                 std::exit(1);
             }
         } else {
-            GenerujKatalog(*x, kZaznamu);
+            GenerujKatalog(*x, g_zaznamu, 1, g_druh);
         }
         return x;
     }();
@@ -202,16 +204,19 @@ void BM_PrestavASerad(benchmark::State& st) {
     st.counters["rows"] = k.Filtry[0].Pocet();
 }
 
-// The search thread's walk over every record, selector 0 (all seven fields).
+// The search thread's walk over every record, selector 0 (all seven fields): on both cores as the
+// program searches (second argument 2), and on one.
 void BM_Hledani(benchmark::State& st) {
     TNMediaList& k = Katalog();
     const char* text = st.range(0) == 0 ? "most" : "xyzzy";
+    const bool dveJadra = st.range(1) == 2;
     int32_t nalezeno = 0;
     for (auto _ : st) {
         const TNHledac h(text);
-        nalezeno = OznacNalezene(k.Zaznamy, h, 0, 0, k.Zaznamy.Pocet());
+        nalezeno = dveJadra ? THledani::OznacVse(k.Zaznamy, h, 0)
+                            : OznacNalezene(k.Zaznamy, h, 0, 0, k.Zaznamy.Pocet());
     }
-    st.SetLabel(std::string("\"") + text + "\"");
+    st.SetLabel(std::string("\"") + text + "\"" + (dveJadra ? " two cores" : " one core"));
     st.counters["found"] = nalezeno;
 }
 
@@ -290,7 +295,7 @@ BENCHMARK(BM_Uloz)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0)
 BENCHMARK(BM_PrestavASerad)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kKlice)) - 1, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Hledani)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hledani)->ArgsProduct({{0, 1}, {2, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeradFiltr10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BublinaReference10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -317,17 +322,28 @@ int main(int argc, char** argv) {
         std::printf("%ld %ld\n", pred, PametKb("VmHWM:") - pred);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
-        TNMediaList k;
-        GenerujKatalog(k, kZaznamu);
-        return k.UlozSoubor(argv[2]) ? 0 : 1;
-    }
     std::vector<char*> zbytek;
+    std::string generovat;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc)
             g_katalog = argv[++i];
+        else if (std::strcmp(argv[i], "--generate") == 0 && i + 1 < argc)
+            generovat = argv[++i];
+        else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc)
+            g_zaznamu = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--films") == 0)
+            g_druh = DruhKatalogu::Filmy;
         else
             zbytek.push_back(argv[i]);
+    }
+    if (g_zaznamu <= 0) {
+        std::fprintf(stderr, "--records needs a positive count\n");
+        return 2;
+    }
+    if (!generovat.empty()) {
+        TNMediaList k;
+        GenerujKatalog(k, g_zaznamu, 1, g_druh);
+        return k.UlozSoubor(generovat) ? 0 : 1;
     }
     int n = int(zbytek.size());
     benchmark::Initialize(&n, zbytek.data());

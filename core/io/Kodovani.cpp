@@ -53,10 +53,14 @@ bool ByteReader::Text(TNString& out, int prefix, bool maskovany, int32_t delka) 
         ok_ = false;
         return false;
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const auto b = uint8_t(d_[pos_ + size_t(i)]);
-        t.data()[i] = char(maskovany ? b ^ kMaskaTextu : b);
-    }
+    // One pointer and one branch outside the loop, so that the loop is vectorised.
+    char* cil = t.data();
+    const char* zdroj = d_.data() + pos_;
+    if (maskovany)
+        for (int32_t i = 0; i < n; ++i)
+            cil[i] = char(uint8_t(zdroj[i]) ^ kMaskaTextu);
+    else
+        std::memcpy(cil, zdroj, size_t(n));
     pos_ += size_t(n);
     out = std::move(t);
     return true;

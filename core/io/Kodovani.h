@@ -5,6 +5,7 @@
 // allocate more than it holds.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <string>
@@ -52,6 +53,15 @@ class ByteReader {
     // data could not hold them, before anything is allocated.
     bool Pocet(int32_t& out, size_t minVelikost);
     bool Preskoc(size_t n);
+    // The next n bytes as they are; empty and failed when fewer are left.
+    std::string_view Bajty(size_t n) {
+        if (!ok_ || d_.size() - pos_ < n) {
+            ok_ = false;
+            return {};
+        }
+        pos_ += n;
+        return d_.substr(pos_ - n, n);
+    }
 
     // The version after a matching magic; 0 for a wrong magic (reads nothing more) or a cut header.
     uint16_t Hlavicka(std::string_view magic, uint16_t* druheCislo = nullptr);
@@ -107,6 +117,10 @@ class ByteWriter {
     void Barva(const TNBarva& b);
     void IdList(const std::vector<int32_t>& ids);
     void Hlavicka(std::string_view magic, uint16_t verze, std::optional<uint16_t> druheCislo = std::nullopt);
+    // Bytes already in their encoded form.
+    void Bajty(std::string_view b) {
+        if (!b.empty()) std::memcpy(Misto(b.size()), b.data(), b.size());
+    }
 
     // Room for n bytes in advance (large files are written without regrowing the buffer).
     void Rezervuj(size_t n) { d_.reserve(n); }

@@ -1,6 +1,9 @@
 #include "core/media/THledani.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <system_error>
 
 #include "core/media/TNFiltr.h"
 #include "core/media/TNMediaList.h"
@@ -95,10 +98,13 @@ void THledani::Hledej(const TNString& text, int32_t selektor) {
             if (ZobrazPrubeh) NaHlavnimVlakne([this, n] { ZobrazPrubeh(n); });
             const TNHledac hledac(text.View());
             const int32_t krok = std::max<int32_t>(1, n / 100);
-            for (int32_t i = 0; i < n; i += krok) {
-                if (NastavPrubeh) NaHlavnimVlakne([this, i] { NastavPrubeh(i); });
-                OznacNalezene(katalog_.Zaznamy, hledac, selektor, i, i + krok);
-            }
+            int32_t hlaseno = -krok;
+            OznacVse(katalog_.Zaznamy, hledac, selektor, [&](int32_t hotovo) {
+                if (NastavPrubeh && hotovo - hlaseno >= krok) {
+                    hlaseno = hotovo;
+                    NaHlavnimVlakne([this, hotovo] { NastavPrubeh(hotovo); });
+                }
+            });
             if (NastavPrubeh) NaHlavnimVlakne([this, n] { NastavPrubeh(n); });
         } catch (...) {
             StavHledani = Necinny;
@@ -115,4 +121,42 @@ void THledani::Hledej(const TNString& text, int32_t selektor) {
         katalog_.DokonciHledani();
         if (PoHledani) PoHledani();
     });
+}
+
+int32_t THledani::OznacVse(TNSeznam<TNMediaItem>& zaznamy, const TNHledac& hledac, int32_t selektor,
+                           const std::function<void(int32_t)>& prubeh) {
+    // Runs small enough to share the work evenly when the other core is busy with something else,
+    // and a hundredth of the records at most, so that the progress bar moves on a small catalogue.
+    constexpr int32_t kBeh = 2048;
+    const int32_t n = zaznamy.Pocet();
+    const int32_t beh = std::clamp(n / 100, 1, kBeh);
+    std::atomic<int32_t> dalsi{0}, hotovo{0}, nalezeno{0};
+    auto prace = [&](bool hlasit) {
+        for (;;) {
+            const int32_t od = dalsi.fetch_add(beh);
+            if (od >= n) break;
+            nalezeno += OznacNalezene(zaznamy, hledac, selektor, od, od + beh);
+            const int32_t h = hotovo.fetch_add(std::min(beh, n - od)) + std::min(beh, n - od);
+            if (hlasit && prubeh) prubeh(h);
+        }
+    };
+    std::thread pomocnik;
+    struct Spoj {
+        std::thread& t;
+        ~Spoj() {
+            if (t.joinable()) t.join();
+        }
+    } spoj{pomocnik};
+    if (n > 2 * kBeh) {
+        try {
+            pomocnik = std::thread(prace, false);
+        } catch (const std::system_error&) {
+            // Alone, then.
+        }
+    }
+    prace(true);
+    if (pomocnik.joinable()) pomocnik.join();
+    // The helper may have done the last runs (or all of them on a busy machine).
+    if (prubeh) prubeh(hotovo.load());
+    return nalezeno.load();
 }

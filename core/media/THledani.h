@@ -15,6 +15,9 @@
 #include "core/types/TNString.h"
 
 class TNMediaList;
+class TNMediaItem;
+class TNHledac;
+template <class Item> class TNSeznam;
 
 class THledani {
   public:
@@ -51,6 +54,12 @@ class THledani {
     // The clock timer (main thread): runs queued work and restarts a thread that failed.
     void ObsluzHodiny();
     bool VlaknoBezi() const { return vlakno_.joinable() && !skoncilo_.load(); }
+
+    // Sets every record's found flag as OznacNalezene does, on the calling thread and a helper
+    // (both cores), which take runs of records in turn. prubeh(records done) is called on the
+    // calling thread. Returns how many were found.
+    static int32_t OznacVse(TNSeznam<TNMediaItem>& zaznamy, const TNHledac& hledac, int32_t selektor,
+                            const std::function<void(int32_t)>& prubeh = {});
 
   private:
     void Smycka();

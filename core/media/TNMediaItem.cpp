@@ -1,67 +1,231 @@
 #include "core/media/TNMediaItem.h"
 
+#include <type_traits>
+
+namespace {
+
+// The field visitors: reading into the fields, writing them, and copying the encoded fields from a
+// reader to a writer as writing the read fields would give them (flags become 0 or 1), which is
+// how a catalogue keeps its type parts encoded without building them.
+struct CteniPoli {
+    ByteReader& r;
+    template <class T> void Num8(T& x) { r.Num8(x); }
+    template <class T> void Num16(T& x) { r.Num16(x); }
+    template <class T> void Num32(T& x) { r.Num32(x); }
+    void Flag(bool& x) { r.Flag(x); }
+    void Text8(TNString& t) { r.Text8(t); }
+    void Text16(TNString& t) { r.Text16(t); }
+    void Text32(TNString& t) { r.Text32(t); }
+    void Datum(TNDatumCas& d) { r.Datum(d); }
+    void IdList(std::vector<int32_t>& v) { r.IdList(v); }
+    template <class L> void Seznam(L& l) {
+        if (r.Ok()) l.Nacti(r);
+    }
+};
+
+struct ZapisPoli {
+    ByteWriter& w;
+    void Num8(int64_t x) { w.Num8(x); }
+    void Num16(int64_t x) { w.Num16(x); }
+    void Num32(int64_t x) { w.Num32(x); }
+    void Flag(bool x) { w.Flag(x); }
+    void Text8(const TNString& t) { w.Text8(t); }
+    void Text16(const TNString& t) { w.Text16(t); }
+    void Text32(const TNString& t) { w.Text32(t); }
+    void Datum(const TNDatumCas& d) { w.Datum(d); }
+    void IdList(const std::vector<int32_t>& v) { w.IdList(v); }
+    template <class L> void Seznam(const L& l) { l.Zapis(w); }
+};
+
+struct KopiePoli {
+    ByteReader& r;
+    ByteWriter& w;
+    // The copy is the bytes read except for flags, so runs of read bytes go to the writer at once.
+    const char* beh = nullptr;
+    size_t delka = 0;
+
+    void Pridej(std::string_view b) {
+        if (b.empty()) return;
+        if (beh && beh + delka == b.data()) {
+            delka += b.size();
+            return;
+        }
+        Vypis();
+        beh = b.data();
+        delka = b.size();
+    }
+    void Vypis() {
+        if (delka) w.Bajty(std::string_view(beh, delka));
+        beh = nullptr;
+        delka = 0;
+    }
+    // A little-endian count of 4 bytes that fails for more items of minVelikost than the rest holds.
+    bool Pocet(int32_t& n, size_t minVelikost) {
+        const std::string_view b = r.Bajty(4);
+        if (!r.Ok()) return false;
+        n = int32_t(uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
+                    uint32_t(uint8_t(b[3])) << 24);
+        if (n < 0 || size_t(n) > r.Zbyva() / minVelikost) {
+            r.Selhani();
+            return false;
+        }
+        Pridej(b);
+        return true;
+    }
+    void Cislo(int bajtu) {
+        const std::string_view b = r.Bajty(size_t(bajtu));
+        if (r.Ok()) Pridej(b);
+    }
+    template <class T> void Num8(const T&) {
+        if constexpr (std::is_same_v<T, bool>)
+            Flag(false);
+        else
+            Cislo(1);
+    }
+    template <class T> void Num16(const T&) {
+        static_assert(!std::is_same_v<T, bool>);
+        Cislo(2);
+    }
+    template <class T> void Num32(const T&) {
+        static_assert(!std::is_same_v<T, bool>);
+        Cislo(4);
+    }
+    void Flag(const bool&) {
+        const std::string_view b = r.Bajty(1);
+        if (!r.Ok()) return;
+        if (uint8_t(b[0]) <= 1) {
+            Pridej(b);
+        } else {
+            Vypis();
+            w.Flag(true);
+        }
+    }
+    void Text(int prefix) {
+        const std::string_view p = r.Bajty(size_t(prefix));
+        if (!r.Ok()) return;
+        uint32_t u = 0;
+        for (int i = 0; i < prefix; ++i)
+            u |= uint32_t(uint8_t(p[size_t(i)])) << (8 * i);
+        const auto n = int32_t(u);
+        if (n < 0 || size_t(n) > r.Zbyva()) {
+            r.Selhani();
+            return;
+        }
+        Pridej(p);
+        Pridej(r.Bajty(size_t(n)));
+    }
+    void Text8(const TNString&) { Text(1); }
+    void Text16(const TNString&) { Text(2); }
+    void Text32(const TNString&) { Text(4); }
+    void Datum(const TNDatumCas&) { Cislo(1), Cislo(1), Cislo(2); }
+    void IdList(const std::vector<int32_t>&) {
+        int32_t n;
+        if (Pocet(n, 4)) Pridej(r.Bajty(size_t(n) * 4));
+    }
+    template <class L> void Seznam(const L&) {
+        using Polozka = typename L::Polozka;
+        static const Polozka prazdna{};
+        const std::string_view v = r.Bajty(2);
+        if (!r.Ok()) return;
+        if (uint16_t(uint8_t(v[0]) | uint8_t(v[1]) << 8) != L::kVerze) {
+            r.Selhani();
+            return;
+        }
+        Pridej(v);
+        int32_t n;
+        if (!Pocet(n, Polozka::kMinVelikost)) return;
+        for (int32_t i = 0; i < n && r.Ok(); ++i)
+            Polozka::Pole(*this, prazdna);
+    }
+};
+
+template <class T> bool NactiPole(T& t, ByteReader& r) {
+    CteniPoli v{r};
+    T::Pole(v, t);
+    return r.Ok();
+}
+template <class T> void ZapisPole(const T& t, ByteWriter& w) {
+    ZapisPoli v{w};
+    T::Pole(v, t);
+}
+template <class T> bool PrepisPole(ByteReader& r, ByteWriter& w) {
+    static const T prazdna{};
+    KopiePoli v{r, w};
+    T::Pole(v, prazdna);
+    v.Vypis();
+    return r.Ok();
+}
+
+} // namespace
+
 // ---- sub-list items ----
 
+template <class V, class S> void TNMediaAudioStopa::Pole(V& v, S& s) {
+    v.Num8(s.Typ), v.Num16(s.Cislo), v.Num8(s.RezervaCislo), v.Num8(s.DelkaMinuty), v.Num8(s.DelkaSekundy);
+    v.Text8(s.Nazev), v.Text8(s.Interpret), v.Text8(s.Text), v.Text8(s.Hudba), v.Text16(s.Popis);
+    v.Num32(s.DatovyTok), v.Num32(s.VelikostSouboru), v.Text8(s.Komprese);
+}
 bool TNMediaAudioStopa::Nacti(ByteReader& r) {
-    r.Num8(Typ), r.Num16(Cislo), r.Num8(RezervaCislo), r.Num8(DelkaMinuty), r.Num8(DelkaSekundy);
-    r.Text8(Nazev), r.Text8(Interpret), r.Text8(Text), r.Text8(Hudba), r.Text16(Popis);
-    r.Num32(DatovyTok), r.Num32(VelikostSouboru), r.Text8(Komprese);
-    return r.Ok();
+    return NactiPole(*this, r);
 }
 void TNMediaAudioStopa::Zapis(ByteWriter& w) const {
-    w.Num8(Typ), w.Num16(Cislo), w.Num8(RezervaCislo), w.Num8(DelkaMinuty), w.Num8(DelkaSekundy);
-    w.Text8(Nazev), w.Text8(Interpret), w.Text8(Text), w.Text8(Hudba), w.Text16(Popis);
-    w.Num32(DatovyTok), w.Num32(VelikostSouboru), w.Text8(Komprese);
+    ZapisPole(*this, w);
 }
 
+template <class V, class S> void TNMediaAudioMedium::Pole(V& v, S& s) {
+    v.Num8(s.Typ), v.Num8(s.RezervaCislo1), v.Num8(s.RezervaCislo2), v.Num8(s.RezervaCislo3);
+    v.Text8(s.Oznaceni), v.Text8(s.Nazev), v.Text8(s.Obsah), v.Text16(s.RezervaText);
+    v.Seznam(s.Stopy);
+}
 bool TNMediaAudioMedium::Nacti(ByteReader& r) {
-    r.Num8(Typ), r.Num8(RezervaCislo1), r.Num8(RezervaCislo2), r.Num8(RezervaCislo3);
-    r.Text8(Oznaceni), r.Text8(Nazev), r.Text8(Obsah), r.Text16(RezervaText);
-    return r.Ok() && Stopy.Nacti(r);
+    return NactiPole(*this, r);
 }
 void TNMediaAudioMedium::Zapis(ByteWriter& w) const {
-    w.Num8(Typ), w.Num8(RezervaCislo1), w.Num8(RezervaCislo2), w.Num8(RezervaCislo3);
-    w.Text8(Oznaceni), w.Text8(Nazev), w.Text8(Obsah), w.Text16(RezervaText);
-    Stopy.Zapis(w);
+    ZapisPole(*this, w);
 }
 
+template <class V, class S> void TNMediaVideoStopa::Pole(V& v, S& s) {
+    v.Num8(s.Typ), v.Num8(s.Delka), v.Text8(s.Nazev), v.Text16(s.Popis), v.Text8(s.Komprese);
+    v.Num32(s.DatovyTok), v.Text8(s.KompreseZvuku), v.Num32(s.DatovyTokZvuku), v.Num32(s.VelikostSouboru);
+    v.Num8(s.FormatObrazu), v.Text8(s.Rozliseni);
+}
 bool TNMediaVideoStopa::Nacti(ByteReader& r) {
-    r.Num8(Typ), r.Num8(Delka), r.Text8(Nazev), r.Text16(Popis), r.Text8(Komprese), r.Num32(DatovyTok);
-    r.Text8(KompreseZvuku), r.Num32(DatovyTokZvuku), r.Num32(VelikostSouboru), r.Num8(FormatObrazu);
-    r.Text8(Rozliseni);
-    return r.Ok();
+    return NactiPole(*this, r);
 }
 void TNMediaVideoStopa::Zapis(ByteWriter& w) const {
-    w.Num8(Typ), w.Num8(Delka), w.Text8(Nazev), w.Text16(Popis), w.Text8(Komprese), w.Num32(DatovyTok);
-    w.Text8(KompreseZvuku), w.Num32(DatovyTokZvuku), w.Num32(VelikostSouboru), w.Num8(FormatObrazu);
-    w.Text8(Rozliseni);
+    ZapisPole(*this, w);
 }
 
+template <class V, class S> void TNMediaVideoMedium::Pole(V& v, S& s) {
+    v.Num8(s.Typ), v.Num8(s.RezervaCislo1), v.Num8(s.RezervaCislo2), v.Num8(s.RezervaCislo3);
+    v.Text8(s.Oznaceni), v.Text8(s.Nazev), v.Text8(s.Obsah);
+    v.Seznam(s.Stopy);
+}
 bool TNMediaVideoMedium::Nacti(ByteReader& r) {
-    r.Num8(Typ), r.Num8(RezervaCislo1), r.Num8(RezervaCislo2), r.Num8(RezervaCislo3);
-    r.Text8(Oznaceni), r.Text8(Nazev), r.Text8(Obsah);
-    return r.Ok() && Stopy.Nacti(r);
+    return NactiPole(*this, r);
 }
 void TNMediaVideoMedium::Zapis(ByteWriter& w) const {
-    w.Num8(Typ), w.Num8(RezervaCislo1), w.Num8(RezervaCislo2), w.Num8(RezervaCislo3);
-    w.Text8(Oznaceni), w.Text8(Nazev), w.Text8(Obsah);
-    Stopy.Zapis(w);
+    ZapisPole(*this, w);
 }
 
+template <class V, class S> void TNMediaVideoPostava::Pole(V& v, S& s) {
+    v.Flag(s.HlavniRole), v.Text8(s.Herec), v.Text8(s.Postava), v.Num8(s.TypPostavy);
+}
 bool TNMediaVideoPostava::Nacti(ByteReader& r) {
-    r.Flag(HlavniRole), r.Text8(Herec), r.Text8(Postava), r.Num8(TypPostavy);
-    return r.Ok();
+    return NactiPole(*this, r);
 }
 void TNMediaVideoPostava::Zapis(ByteWriter& w) const {
-    w.Flag(HlavniRole), w.Text8(Herec), w.Text8(Postava), w.Num8(TypPostavy);
+    ZapisPole(*this, w);
 }
 
+template <class V, class S> void TNMediaKnihaKapitola::Pole(V& v, S& s) {
+    v.Num16(s.Cislo), v.Num16(s.OdStranky), v.Num16(s.PocetStran), v.Text8(s.Nazev), v.Text32(s.Popis);
+}
 bool TNMediaKnihaKapitola::Nacti(ByteReader& r) {
-    r.Num16(Cislo), r.Num16(OdStranky), r.Num16(PocetStran), r.Text8(Nazev), r.Text32(Popis);
-    return r.Ok();
+    return NactiPole(*this, r);
 }
 void TNMediaKnihaKapitola::Zapis(ByteWriter& w) const {
-    w.Num16(Cislo), w.Num16(OdStranky), w.Num16(PocetStran), w.Text8(Nazev), w.Text32(Popis);
+    ZapisPole(*this, w);
 }
 
 bool TNMediaObal::Nacti(ByteReader& r) {
@@ -74,56 +238,60 @@ void TNMediaObal::Zapis(ByteWriter& w) const {
 
 // ---- type parts ----
 
+template <class V, class S> void TNMediaAudio::Pole(V& v, S& s) {
+    v.Text8(s.Vydavatel), v.Text8(s.WwwStrankyVydavatele), v.Text8(s.OSA), v.Flag(s.OchranaProtiKopirovani);
+    v.Text8(s.RezervaText1), v.Text8(s.RezervaText2);
+    v.Seznam(s.Media);
+}
 bool TNMediaAudio::Nacti(ByteReader& r) {
-    r.Text8(Vydavatel), r.Text8(WwwStrankyVydavatele), r.Text8(OSA), r.Flag(OchranaProtiKopirovani);
-    r.Text8(RezervaText1), r.Text8(RezervaText2);
-    return r.Ok() && Media.Nacti(r);
+    return NactiPole(*this, r);
 }
 void TNMediaAudio::Zapis(ByteWriter& w) const {
-    w.Text8(Vydavatel), w.Text8(WwwStrankyVydavatele), w.Text8(OSA), w.Flag(OchranaProtiKopirovani);
-    w.Text8(RezervaText1), w.Text8(RezervaText2);
-    Media.Zapis(w);
+    ZapisPole(*this, w);
+}
+bool TNMediaAudio::Prepis(ByteReader& r, ByteWriter& w) {
+    return PrepisPole<TNMediaAudio>(r, w);
 }
 
+template <class V, class S> void TNMediaVideo::Pole(V& v, S& s) {
+    v.Text8(s.Distributor), v.Text8(s.WwwStrankyDistributora), v.Text8(s.Producent), v.Text8(s.Namet);
+    v.Text8(s.Scenar), v.Text8(s.Kamera), v.Text8(s.Hudba), v.Text8(s.Zvuk), v.Text8(s.OSA);
+    v.Text8(s.WwwStrankyIMDB);
+    v.Flag(s.OchranaProtiKopirovani), v.Num32(s.Delka), v.Flag(s.Barevny), v.Flag(s.ObsahujeMenu);
+    v.Num8(s.NormaObrazu), v.Num8(s.FormatObrazu), v.Num8(s.KvalitaObrazu);
+    v.IdList(s.Regiony), v.IdList(s.Zvuky), v.IdList(s.Titulky);
+    v.Seznam(s.Postavy);
+    v.Seznam(s.Media);
+}
 bool TNMediaVideo::Nacti(ByteReader& r) {
-    for (TNString* t : {&Distributor, &WwwStrankyDistributora, &Producent, &Namet, &Scenar, &Kamera, &Hudba,
-                        &Zvuk, &OSA, &WwwStrankyIMDB})
-        r.Text8(*t);
-    r.Flag(OchranaProtiKopirovani), r.Num32(Delka), r.Flag(Barevny), r.Flag(ObsahujeMenu);
-    r.Num8(NormaObrazu), r.Num8(FormatObrazu), r.Num8(KvalitaObrazu);
-    r.IdList(Regiony), r.IdList(Zvuky), r.IdList(Titulky);
-    return r.Ok() && Postavy.Nacti(r) && Media.Nacti(r);
+    return NactiPole(*this, r);
 }
 void TNMediaVideo::Zapis(ByteWriter& w) const {
-    for (const TNString* t : {&Distributor, &WwwStrankyDistributora, &Producent, &Namet, &Scenar, &Kamera,
-                              &Hudba, &Zvuk, &OSA, &WwwStrankyIMDB})
-        w.Text8(*t);
-    w.Flag(OchranaProtiKopirovani), w.Num32(Delka), w.Flag(Barevny), w.Flag(ObsahujeMenu);
-    w.Num8(NormaObrazu), w.Num8(FormatObrazu), w.Num8(KvalitaObrazu);
-    w.IdList(Regiony), w.IdList(Zvuky), w.IdList(Titulky);
-    Postavy.Zapis(w);
-    Media.Zapis(w);
+    ZapisPole(*this, w);
+}
+bool TNMediaVideo::Prepis(ByteReader& r, ByteWriter& w) {
+    return PrepisPole<TNMediaVideo>(r, w);
 }
 
+template <class V, class S> void TNMediaKniha::Pole(V& v, S& s) {
+    v.Num8(s.TypKnihy), v.Text8(s.WwwStrankyAutora), v.Text8(s.NarodnostAutora),
+        v.Datum(s.DatumNarozeniAutora);
+    v.Text8(s.MistoNarozeniAutora), v.Text16(s.UdajeOAutorovi), v.Text8(s.Prekladatel), v.Text8(s.Ilustrator);
+    v.Text8(s.Nakladatelstvi), v.Text16(s.WwwStrankyNakladatelstvi), v.Text8(s.ISBN), v.Num16(s.CisloVydani);
+    v.Datum(s.DatumVydaniOriginalu), v.Text8(s.FormatKnihy), v.Num16(s.PocetStran);
+    v.Num8(s.Desky), v.Num8(s.Vazba), v.Num8(s.Papir);
+    v.Flag(s.PapirovaObalka), v.Flag(s.Zalozka), v.Flag(s.VicesvazkovaKniha);
+    v.Num16(s.PocetSvazku), v.Num8(s.Obrazky), v.Flag(s.Barevna), v.Num8(s.StavKnihy);
+    v.Seznam(s.Kapitoly);
+}
 bool TNMediaKniha::Nacti(ByteReader& r) {
-    r.Num8(TypKnihy), r.Text8(WwwStrankyAutora), r.Text8(NarodnostAutora), r.Datum(DatumNarozeniAutora);
-    r.Text8(MistoNarozeniAutora), r.Text16(UdajeOAutorovi), r.Text8(Prekladatel), r.Text8(Ilustrator);
-    r.Text8(Nakladatelstvi), r.Text16(WwwStrankyNakladatelstvi), r.Text8(ISBN), r.Num16(CisloVydani);
-    r.Datum(DatumVydaniOriginalu), r.Text8(FormatKnihy), r.Num16(PocetStran);
-    r.Num8(Desky), r.Num8(Vazba), r.Num8(Papir);
-    r.Flag(PapirovaObalka), r.Flag(Zalozka), r.Flag(VicesvazkovaKniha);
-    r.Num16(PocetSvazku), r.Num8(Obrazky), r.Flag(Barevna), r.Num8(StavKnihy);
-    return r.Ok() && Kapitoly.Nacti(r);
+    return NactiPole(*this, r);
 }
 void TNMediaKniha::Zapis(ByteWriter& w) const {
-    w.Num8(TypKnihy), w.Text8(WwwStrankyAutora), w.Text8(NarodnostAutora), w.Datum(DatumNarozeniAutora);
-    w.Text8(MistoNarozeniAutora), w.Text16(UdajeOAutorovi), w.Text8(Prekladatel), w.Text8(Ilustrator);
-    w.Text8(Nakladatelstvi), w.Text16(WwwStrankyNakladatelstvi), w.Text8(ISBN), w.Num16(CisloVydani);
-    w.Datum(DatumVydaniOriginalu), w.Text8(FormatKnihy), w.Num16(PocetStran);
-    w.Num8(Desky), w.Num8(Vazba), w.Num8(Papir);
-    w.Flag(PapirovaObalka), w.Flag(Zalozka), w.Flag(VicesvazkovaKniha);
-    w.Num16(PocetSvazku), w.Num8(Obrazky), w.Flag(Barevna), w.Num8(StavKnihy);
-    Kapitoly.Zapis(w);
+    ZapisPole(*this, w);
+}
+bool TNMediaKniha::Prepis(ByteReader& r, ByteWriter& w) {
+    return PrepisPole<TNMediaKniha>(r, w);
 }
 
 // ---- the record ----
@@ -217,10 +385,20 @@ void TNMediaItem::Prevezmi(const TNMediaItem& o, bool withIdentity) {
     Homepage = o.Homepage;
     FanClubHomepage = o.FanClubHomepage;
     Umisteni = o.Umisteni;
-    NastavTyp(o.Typ);
-    if (o.Audio) *Audio = *o.Audio;
-    if (o.Video) *Video = *o.Video;
-    if (o.Kniha) *Kniha = *o.Kniha;
+    // The parts are copied as they are held (encoded ones stay encoded).
+    Typ = o.Typ;
+    auto kopie = [&](auto& cil, const auto& zdroj, int32_t typ) {
+        using T = std::remove_pointer_t<decltype(zdroj.get())>;
+        if (o.Typ != typ)
+            cil.reset();
+        else if (zdroj)
+            cil = zdroj;
+        else
+            cil = std::make_unique<T>();
+    };
+    kopie(Audio, o.Audio, TypAudio);
+    kopie(Video, o.Video, TypVideo);
+    kopie(Kniha, o.Kniha, TypKniha);
     Id = withIdentity ? o.Id : id;
     IdPujcky = withIdentity ? o.IdPujcky : idPujcky;
 }
@@ -252,14 +430,17 @@ bool TNMediaItem::Nacti(ByteReader& r, int verze) {
     if (v2) r.Text8(Umisteni);
     if (!r.Ok()) return false;
 
-    NastavTyp(typ);
+    Typ = typ;
     if (typ < TypAudio || typ > TypKniha) return true;
     int32_t pritomno = 0;
-    if (!r.Num8(pritomno)) return false;
-    if (!v2 || pritomno == 0) return true;
-    if (Audio) return Audio->Nacti(r);
-    if (Video) return Video->Nacti(r);
-    return Kniha->Nacti(r);
+    if (!r.Num8(pritomno) || !v2 || pritomno == 0) {
+        NastavTyp(typ);
+        return r.Ok();
+    }
+    // Kept encoded until first used.
+    if (typ == TypAudio) return Audio.Nacti(r);
+    if (typ == TypVideo) return Video.Nacti(r);
+    return Kniha.Nacti(r);
 }
 
 void TNMediaItem::Zapis(ByteWriter& w, int verze) const {
@@ -281,11 +462,11 @@ void TNMediaItem::Zapis(ByteWriter& w, int verze) const {
     w.Num8(1);
     // A type set without NastavTyp still gets a readable part with its defaults.
     if (Typ == TypAudio)
-        (Audio ? *Audio : TNMediaAudio{}).Zapis(w);
+        Audio.Zapis(w);
     else if (Typ == TypVideo)
-        (Video ? *Video : TNMediaVideo{}).Zapis(w);
+        Video.Zapis(w);
     else
-        (Kniha ? *Kniha : TNMediaKniha{}).Zapis(w);
+        Kniha.Zapis(w);
 }
 
 bool TNMediaItem::StejnaData(const TNMediaItem& o) const {

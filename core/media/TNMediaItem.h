@@ -3,9 +3,13 @@
 // Kniha) with its sub-lists, and its layout inside the catalogue file (versions 1 and 2).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/io/Kodovani.h"
@@ -22,6 +26,7 @@ enum TypZaznamu : int32_t { TypNenastaven = 0, TypAudio = 1, TypVideo = 2, TypKn
 template <class Item> class TNPodseznam : public TNSeznam<Item> {
   public:
     static constexpr uint16_t kVerze = 1;
+    using Polozka = Item;
 
     TNPodseznam() = default;
     TNPodseznam(const TNPodseznam& o) : TNSeznam<Item>(o) {}
@@ -76,6 +81,8 @@ struct TNMediaAudioStopa {
     TNString Nazev, Interpret, Text, Hudba, Popis;
     int32_t DatovyTok = 0, VelikostSouboru = 0;
     TNString Komprese;
+    // The stored fields in their order, for any of the field visitors of TNMediaItem.cpp.
+    template <class V, class S> static void Pole(V& v, S& s);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaAudioStopa&) const = default;
@@ -87,6 +94,8 @@ struct TNMediaAudioMedium {
     int32_t Typ = 0, RezervaCislo1 = 0, RezervaCislo2 = 0, RezervaCislo3 = 0;
     TNString Oznaceni, Nazev, Obsah, RezervaText;
     TNMediaAudioStopy Stopy;
+    // The stored fields in their order, for any of the field visitors of TNMediaItem.cpp.
+    template <class V, class S> static void Pole(V& v, S& s);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaAudioMedium&) const = default;
@@ -101,6 +110,8 @@ struct TNMediaVideoStopa {
     TNString KompreseZvuku;
     int32_t DatovyTokZvuku = 0, VelikostSouboru = 0, FormatObrazu = 0;
     TNString Rozliseni;
+    // The stored fields in their order, for any of the field visitors of TNMediaItem.cpp.
+    template <class V, class S> static void Pole(V& v, S& s);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaVideoStopa&) const = default;
@@ -112,6 +123,8 @@ struct TNMediaVideoMedium {
     int32_t Typ = 0, RezervaCislo1 = 0, RezervaCislo2 = 0, RezervaCislo3 = 0;
     TNString Oznaceni, Nazev, Obsah;
     TNMediaVideoStopy Stopy;
+    // The stored fields in their order, for any of the field visitors of TNMediaItem.cpp.
+    template <class V, class S> static void Pole(V& v, S& s);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaVideoMedium&) const = default;
@@ -123,6 +136,8 @@ struct TNMediaVideoPostava {
     bool HlavniRole = false;
     TNString Herec, Postava;
     int32_t TypPostavy = 0;
+    // The stored fields in their order, for any of the field visitors of TNMediaItem.cpp.
+    template <class V, class S> static void Pole(V& v, S& s);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaVideoPostava&) const = default;
@@ -142,6 +157,8 @@ struct TNMediaKnihaKapitola {
     static constexpr size_t kMinVelikost = 11;
     int32_t Cislo = 0, OdStranky = 0, PocetStran = 0;
     TNString Nazev, Popis;
+    // The stored fields in their order, for any of the field visitors of TNMediaItem.cpp.
+    template <class V, class S> static void Pole(V& v, S& s);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaKnihaKapitola&) const = default;
@@ -173,6 +190,9 @@ struct TNMediaAudio {
     bool OchranaProtiKopirovani = false;
     TNString RezervaText1, RezervaText2;
     TNMediaAudioMedia Media;
+    template <class V, class S> static void Pole(V& v, S& s);
+    // Copies an encoded part from r to w as Zapis would write it again, without building it.
+    static bool Prepis(ByteReader& r, ByteWriter& w);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaAudio&) const = default;
@@ -189,6 +209,9 @@ struct TNMediaVideo {
     std::vector<int32_t> Regiony, Zvuky, Titulky;
     TNMediaVideoPostavy Postavy;
     TNMediaVideoMedia Media;
+    template <class V, class S> static void Pole(V& v, S& s);
+    // Copies an encoded part from r to w as Zapis would write it again, without building it.
+    static bool Prepis(ByteReader& r, ByteWriter& w);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaVideo&) const = default;
@@ -209,9 +232,118 @@ struct TNMediaKniha {
     bool Barevna = false;
     int32_t StavKnihy = 0;
     TNMediaKnihaKapitoly Kapitoly;
+    template <class V, class S> static void Pole(V& v, S& s);
+    // Copies an encoded part from r to w as Zapis would write it again, without building it.
+    static bool Prepis(ByteReader& r, ByteWriter& w);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaKniha&) const = default;
+};
+
+// A type part that stays in its encoded form (the bytes Zapis writes) until it is first used: most
+// records of a large catalogue are never opened in an editor, and the encoded part takes a fraction
+// of the memory of the built one. Used like a unique_ptr; the first access through get, * or ->
+// builds the part and frees the bytes. That first access must not happen on two threads at once
+// (the search and the save never look into type parts; the save writes the bytes as they are).
+template <class T> class TNTypovaCast {
+  public:
+    TNTypovaCast() = default;
+    TNTypovaCast(std::unique_ptr<T> p) : p_(reinterpret_cast<uintptr_t>(p.release())) {}
+    TNTypovaCast(const TNTypovaCast& o) { Kopiruj(o); }
+    TNTypovaCast& operator=(const TNTypovaCast& o) {
+        if (this != &o) Kopiruj(o);
+        return *this;
+    }
+    TNTypovaCast(TNTypovaCast&& o) noexcept : p_(std::exchange(o.p_, 0)) {}
+    TNTypovaCast& operator=(TNTypovaCast&& o) noexcept {
+        if (this != &o) {
+            reset();
+            p_ = std::exchange(o.p_, 0);
+        }
+        return *this;
+    }
+    TNTypovaCast& operator=(std::unique_ptr<T> p) {
+        reset();
+        p_ = reinterpret_cast<uintptr_t>(p.release());
+        return *this;
+    }
+    ~TNTypovaCast() { reset(); }
+
+    explicit operator bool() const { return p_ != 0; }
+    friend bool operator==(const TNTypovaCast& a, std::nullptr_t) { return a.p_ == 0; }
+    T* get() const {
+        if (p_ & kKod) Rozbal();
+        return reinterpret_cast<T*>(p_);
+    }
+    T& operator*() const { return *get(); }
+    T* operator->() const { return get(); }
+    void reset() {
+        if (p_ & kKod)
+            delete[] Kod();
+        else
+            delete reinterpret_cast<T*>(p_);
+        p_ = 0;
+    }
+
+    // True while the part is held in its encoded form.
+    bool Zakodovana() const { return (p_ & kKod) != 0; }
+    // Reads an encoded part into its encoded form (checked as a read of the part checks it).
+    bool Nacti(ByteReader& r) {
+        thread_local ByteWriter w;
+        w.Vyprazdni();
+        if (!T::Prepis(r, w)) return false;
+        Uloz(std::string_view(w.Data()));
+        return true;
+    }
+    // Writes the part (a default one when there is none).
+    void Zapis(ByteWriter& w) const {
+        if (p_ & kKod)
+            w.Bajty(Bajty());
+        else if (p_)
+            reinterpret_cast<const T*>(p_)->Zapis(w);
+        else
+            T{}.Zapis(w);
+    }
+
+  private:
+    // The encoded form is one allocation: its length (4 bytes), then the bytes; the pointer is
+    // marked in its lowest bit, which an allocation's address never has.
+    static constexpr uintptr_t kKod = 1;
+    mutable uintptr_t p_ = 0;
+
+    char* Kod() const { return reinterpret_cast<char*>(p_ & ~kKod); }
+    std::string_view Bajty() const {
+        uint32_t n;
+        std::memcpy(&n, Kod(), sizeof n);
+        return std::string_view(Kod() + sizeof n, n);
+    }
+    void Uloz(std::string_view b) {
+        const uint32_t n = uint32_t(b.size());
+        char* k = new char[sizeof n + b.size()];
+        std::memcpy(k, &n, sizeof n);
+        if (n) std::memcpy(k + sizeof n, b.data(), b.size());
+        reset();
+        p_ = reinterpret_cast<uintptr_t>(k) | kKod;
+    }
+    void Rozbal() const {
+        auto t = std::make_unique<T>();
+        ByteReader r(Bajty());
+        t->Nacti(r); // the bytes were checked when they were read
+        delete[] Kod();
+        p_ = reinterpret_cast<uintptr_t>(t.release());
+    }
+    void Kopiruj(const TNTypovaCast& o) {
+        if (o.p_ & kKod) {
+            const std::string_view b = o.Bajty();
+            Uloz(b);
+        } else if (o.p_) {
+            auto t = std::make_unique<T>(*reinterpret_cast<const T*>(o.p_));
+            reset();
+            p_ = reinterpret_cast<uintptr_t>(t.release());
+        } else {
+            reset();
+        }
+    }
 };
 
 class TNMediaItem {
@@ -256,9 +388,10 @@ class TNMediaItem {
     TNMediaObaly Obaly;
     TNString Homepage, FanClubHomepage, Umisteni;
 
-    std::unique_ptr<TNMediaAudio> Audio;
-    std::unique_ptr<TNMediaVideo> Video;
-    std::unique_ptr<TNMediaKniha> Kniha;
+    // Kept encoded until first used (see TNTypovaCast).
+    TNTypovaCast<TNMediaAudio> Audio;
+    TNTypovaCast<TNMediaVideo> Video;
+    TNTypovaCast<TNMediaKniha> Kniha;
 
     // Every field back to the default of a new record (creation time now, acquired today).
     void Vycisti();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <stdexcept>
@@ -364,6 +365,38 @@ TEST(THledani, SearchMarksRecordsAndShowsTabThree) {
     EXPECT_EQ(prubeh.front(), -1004);
     EXPECT_EQ(prubeh.back(), -999); // hidden at the end
     h.Ukonci();
+}
+
+// The walk on two threads must visit every record once, whichever thread takes which run.
+TEST(THledani, BothCoresMarkWhatOneWalkMarks) {
+    TNMediaList k;
+    constexpr int32_t kPocet = 10007; // several runs and a short last one
+    for (int32_t i = 0; i < kPocet; ++i) {
+        TNMediaItem& z = k.Zaznamy[k.Pridej(TypAudio)];
+        z.Nazev.Nastav("Zaznam " + std::to_string(i));
+        if (i % 7 == 0) z.Popis.Nastav("hard ROCK");
+        if (i % 11 == 0) z.Jazyk.Nastav("rock");
+    }
+    for (int32_t selektor : {0, 4, 6}) {
+        const TNHledac h("rock");
+        std::vector<bool> ocekavane;
+        int32_t ocekavanych = 0;
+        for (int32_t i = 0; i < kPocet; ++i) {
+            ocekavane.push_back(ObsahujeText(k.Zaznamy[i], h, selektor));
+            ocekavanych += ocekavane.back();
+            k.Zaznamy[i].Nalezeno = !ocekavane.back(); // a record left out keeps the wrong mark
+        }
+        std::vector<int32_t> prubeh;
+        const int32_t nalezeno =
+            THledani::OznacVse(k.Zaznamy, h, selektor, [&](int32_t p) { prubeh.push_back(p); });
+        EXPECT_EQ(nalezeno, ocekavanych) << "selector " << selektor;
+        for (int32_t i = 0; i < kPocet; ++i)
+            ASSERT_EQ(k.Zaznamy[i].Nalezeno.load(), ocekavane[size_t(i)])
+                << "record " << i << ", selector " << selektor;
+        ASSERT_FALSE(prubeh.empty());
+        EXPECT_TRUE(std::is_sorted(prubeh.begin(), prubeh.end()));
+        EXPECT_EQ(prubeh.back(), kPocet);
+    }
 }
 
 TEST(THledani, RequestDuringSearchIsTakenAfterwardsAndCommandsWait) {

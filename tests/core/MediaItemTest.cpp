@@ -188,6 +188,106 @@ TEST_P(MediaItemPerType, PrevezmiCopiesDeeplyWithOrWithoutIdentity) {
     }
 }
 
+// A record read from the file keeps its type part encoded: the first use builds the same values,
+// copies stay independent, and an edit after the first use is what gets written.
+TEST_P(MediaItemPerType, EncodedPartBuildsOnFirstUseAndEditsAreWritten) {
+    const TNMediaItem z = PlnyZaznam(GetParam());
+    const std::string data = Zapsany(z);
+    ByteReader r(data);
+    TNMediaItem cteny;
+    ASSERT_TRUE(cteny.Nacti(r, 2));
+    auto zakodovana = [](const TNMediaItem& x) {
+        return x.Audio ? x.Audio.Zakodovana() : x.Video ? x.Video.Zakodovana() : x.Kniha.Zakodovana();
+    };
+    EXPECT_TRUE(zakodovana(cteny));
+    TNMediaItem kopie;
+    kopie.Prevezmi(cteny, true);
+    EXPECT_TRUE(zakodovana(kopie));
+    EXPECT_EQ(Zapsany(kopie), data);
+
+    // The built part holds the values that were written.
+    if (z.Audio) {
+        EXPECT_EQ(*cteny.Audio, *z.Audio);
+        cteny.Audio->Media[1].Stopy[2].Nazev = "Nova";
+    } else if (z.Video) {
+        EXPECT_EQ(*cteny.Video, *z.Video);
+        cteny.Video->Postavy[1].Postava = "Nova";
+    } else {
+        EXPECT_EQ(cteny.Kniha->Kapitoly, z.Kniha->Kapitoly);
+        EXPECT_EQ(cteny.Kniha->ISBN, z.Kniha->ISBN);
+        cteny.Kniha->Kapitoly[1].Nazev = "Nova";
+    }
+    EXPECT_FALSE(zakodovana(cteny));
+    const std::string upraveny = Zapsany(cteny);
+    EXPECT_NE(upraveny, data);
+    // The copy made before the edit still holds the old bytes; a copy made after it the new ones.
+    EXPECT_EQ(Zapsany(kopie), data);
+    TNMediaItem druha = cteny;
+    EXPECT_EQ(Zapsany(druha), upraveny);
+    ByteReader r3(upraveny);
+    TNMediaItem znovu;
+    ASSERT_TRUE(znovu.Nacti(r3, 2));
+    if (z.Audio) EXPECT_EQ(znovu.Audio->Media[1].Stopy[2].Nazev.View(), "Nova");
+    if (z.Video) EXPECT_EQ(znovu.Video->Postavy[1].Postava.View(), "Nova");
+    if (z.Kniha) EXPECT_EQ(znovu.Kniha->Kapitoly[1].Nazev.View(), "Nova");
+}
+
+// Keeping a part encoded must write exactly what reading and writing it field by field writes,
+// and refuse exactly what that read refuses: every byte of each part is damaged in turn.
+TEST_P(MediaItemPerType, EncodedCopyAgreesWithTheFieldReadOnDamagedBytes) {
+    TNMediaItem z = PlnyZaznam(GetParam());
+    if (z.Kniha) {
+        z.Kniha->UdajeOAutorovi = "u";
+        for (auto& k : z.Kniha->Kapitoly)
+            k->Popis = "k";
+    }
+    ByteWriter w;
+    if (z.Audio) z.Audio->Zapis(w);
+    if (z.Video) z.Video->Zapis(w);
+    if (z.Kniha) z.Kniha->Zapis(w);
+    const std::string cast = w.Vezmi();
+    auto pole = [&](std::string_view d, size_t& konec, bool& ok) {
+        ByteReader r(d);
+        ByteWriter v;
+        if (z.Audio) {
+            TNMediaAudio a;
+            ok = a.Nacti(r);
+            a.Zapis(v);
+        } else if (z.Video) {
+            TNMediaVideo a;
+            ok = a.Nacti(r);
+            a.Zapis(v);
+        } else {
+            TNMediaKniha a;
+            ok = a.Nacti(r);
+            a.Zapis(v);
+        }
+        konec = r.Pozice();
+        return v.Vezmi();
+    };
+    auto kopie = [&](std::string_view d, size_t& konec, bool& ok) {
+        ByteReader r(d);
+        ByteWriter v;
+        ok = z.Audio   ? TNMediaAudio::Prepis(r, v)
+             : z.Video ? TNMediaVideo::Prepis(r, v)
+                       : TNMediaKniha::Prepis(r, v);
+        konec = r.Pozice();
+        return v.Vezmi();
+    };
+    for (size_t i = 0; i < cast.size(); ++i)
+        for (const char b : {'\x00', '\x01', '\x02', '\x7f', '\xff'}) {
+            std::string d = cast;
+            d[i] = b;
+            size_t k1 = 0, k2 = 0;
+            bool ok1 = false, ok2 = false;
+            const std::string a = pole(d, k1, ok1), c = kopie(d, k2, ok2);
+            ASSERT_EQ(ok1, ok2) << "byte " << i << " = " << int(uint8_t(b));
+            if (!ok1) continue;
+            ASSERT_EQ(k1, k2) << "byte " << i << " = " << int(uint8_t(b));
+            ASSERT_EQ(a, c) << "byte " << i << " = " << int(uint8_t(b));
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, MediaItemPerType, ::testing::Values(TypAudio, TypVideo, TypKniha));
 
 TEST(MediaItem, Version1FixtureReadsWithDefaultsOfMissingFields) {
