@@ -14,13 +14,16 @@
 
 #include "core/io/Kodovani.h"
 #include "core/io/Soubor.h"
+#include "core/media/Statistiky.h"
 #include "core/media/TNMediaList.h"
 #include "core/text/Cp1250.h"
 #include "core/text/Kolace.h"
 #include "import/Import.h"
 #include "import/Tellico.h"
 #include "tools/Export.h"
+#include "tools/ExportPdf.h"
 #include "tools/OstatniSoubory.h"
+#include "tools/StatistikyVystup.h"
 
 namespace {
 
@@ -60,10 +63,18 @@ Commands:
                              holds one kind of collection in a file, so a catalogue with
                              several types gives OUT-video.tc, OUT-audio.tc, OUT-kniha.tc.
                              What Tellico has no field for is listed.
+  export --format pdf --output OUT.pdf [--view 0-3] [--password-stdin] FILE
+                             Write the list of the tab "Databaze" to OUT.pdf (A4, Czech) as the
+                             program prints it: the columns, widths and sort order of the view
+                             (0 "Zakladni s nahledy" by default), page numbers in the footer.
   The contacts, users and settings files are read by check and export too: JSON holds every
   stored field (contacts with their groups; accounts without their password verifiers;
   settings with every protected value hidden); CSV holds one row per contact,
   account or entry.
+  stats [--format json|text] [--password-stdin] FILE
+                             Print the figures of a catalogue as the statistics page shows
+                             them: the overview, the data of every chart and the overdue
+                             loans (text unless json is asked for; dates as of today).
   convert [--password-stdin] IN OUT
                              Read a catalogue of any readable version and write it as the
                              current version (2) to OUT.
@@ -91,6 +102,8 @@ struct Volby {
     bool hesloZeVstupu = false;
     bool ukazky = false;
     std::string format;
+    std::string vystup; // export --format pdf: the PDF file
+    int zobrazeni = 0;  // export --format pdf: the view whose columns are printed
     std::string mapa;
     std::vector<std::string> soubory;
 };
@@ -270,6 +283,10 @@ int ExportTellico(TNMediaList& k, const std::string& katalog, const std::string&
 
 int Export(const Volby& v) {
     if (const DruhSouboru d = DruhCesty(v.soubory[0]); JeOstatni(d)) {
+        if (v.format == "pdf") {
+            std::cerr << v.soubory[0] << ": only a catalogue is exported as PDF\n";
+            return kPouziti;
+        }
         const int rc = ExportOstatni(d, v.soubory[0], v.format, std::cout, std::cerr);
         std::cout.flush();
         return rc != kOk ? rc : std::cout ? kOk : kChyba;
@@ -277,11 +294,27 @@ int Export(const Volby& v) {
     TNMediaList k;
     const int rc = Otevri(v, v.soubory[0], k);
     if (rc != kOk) return rc;
+    if (v.format == "pdf") return ExportujPdf(k, v.zobrazeni, v.vystup, std::cerr) == 0 ? kOk : kChyba;
     if (v.format == "tellico") return ExportTellico(k, v.soubory[0], v.soubory[1]);
     if (v.format == "json")
         std::cout << KatalogDoJson(k).dump(2) << "\n";
     else
         std::cout << KatalogDoCsv(k);
+    std::cout.flush();
+    return std::cout ? kOk : kChyba;
+}
+
+int Stats(const Volby& v) {
+    TNMediaList k;
+    const int rc = Otevri(v, v.soubory[0], k);
+    if (rc != kOk) return rc;
+    TNDatumCas dnes;
+    dnes.NastavDnes();
+    const TNStatistiky s = SpoctiStatistiky(k, dnes);
+    if (v.format == "json")
+        std::cout << StatistikyDoJson(s).dump(2) << "\n";
+    else
+        std::cout << StatistikyDoTextu(s);
     std::cout.flush();
     return std::cout ? kOk : kChyba;
 }
@@ -429,13 +462,21 @@ int main(int argc, char** argv) {
             v.hesloZeVstupu = true;
         else if (a[i] == "--samples" && v.prikaz == "new")
             v.ukazky = true;
-        else if (a[i] == "--format" && (v.prikaz == "export" || v.prikaz == "import") && i + 1 < a.size())
+        else if (a[i] == "--format" &&
+                 (v.prikaz == "export" || v.prikaz == "import" || v.prikaz == "stats") && i + 1 < a.size())
             v.format = a[++i];
-        else if (a[i].rfind("--format=", 0) == 0 && (v.prikaz == "export" || v.prikaz == "import"))
+        else if (a[i].rfind("--format=", 0) == 0 &&
+                 (v.prikaz == "export" || v.prikaz == "import" || v.prikaz == "stats"))
             v.format = a[i].substr(9);
         else if (a[i] == "--map" && v.prikaz == "import" && i + 1 < a.size())
             v.mapa = a[++i];
-        else if (a[i] == "--") {
+        else if (a[i] == "--output" && v.prikaz == "export" && i + 1 < a.size())
+            v.vystup = a[++i];
+        else if (a[i] == "--view" && v.prikaz == "export" && i + 1 < a.size()) {
+            const std::string& n = a[++i];
+            if (n.size() != 1 || n[0] < '0' || n[0] > '3') return Pouziti("--view takes 0, 1, 2 or 3");
+            v.zobrazeni = n[0] - '0';
+        } else if (a[i] == "--") {
             ++i;
             break;
         } else
@@ -446,13 +487,20 @@ int main(int argc, char** argv) {
     size_t souboru = 1;
     if (v.prikaz == "convert" || v.prikaz == "import" || (v.prikaz == "export" && v.format == "tellico"))
         souboru = 2;
-    else if (v.prikaz != "info" && v.prikaz != "check" && v.prikaz != "export" && v.prikaz != "new")
+    else if (v.prikaz != "info" && v.prikaz != "check" && v.prikaz != "export" && v.prikaz != "new" &&
+             v.prikaz != "stats")
         return Pouziti("unknown command '" + v.prikaz + "'");
     if (v.soubory.size() != souboru)
         return Pouziti("'" + v.prikaz + "' takes " + std::to_string(souboru) +
                        (souboru == 1 ? " file" : " files") + " after its options");
-    if (v.prikaz == "export" && v.format != "json" && v.format != "csv" && v.format != "tellico")
-        return Pouziti("export needs --format json, csv or tellico");
+    if (v.prikaz == "export" && v.format != "json" && v.format != "csv" && v.format != "tellico" &&
+        v.format != "pdf")
+        return Pouziti("export needs --format json, csv, tellico or pdf");
+    if (v.prikaz == "export" && (v.format == "pdf") != !v.vystup.empty())
+        return Pouziti(v.format == "pdf" ? "export --format pdf needs --output FILE"
+                                         : "--output goes with --format pdf only");
+    if (v.prikaz == "stats" && !v.format.empty() && v.format != "json" && v.format != "text")
+        return Pouziti("stats takes --format json or --format text");
     if (v.prikaz == "import" && !v.format.empty() && v.format != "tellico" && v.format != "gcstar" &&
         v.format != "csv")
         return Pouziti("import takes --format tellico, gcstar or csv");
@@ -464,6 +512,7 @@ int main(int argc, char** argv) {
     if (v.prikaz == "check") return Check(v);
     if (v.prikaz == "export") return Export(v);
     if (v.prikaz == "convert") return Convert(v);
+    if (v.prikaz == "stats") return Stats(v);
     if (v.prikaz == "import") return Import(v);
     return New(v);
 }

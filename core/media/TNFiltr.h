@@ -38,12 +38,28 @@ class TNFiltr : public TNSeznam<TNJedenFiltr> {
     bool BezAktualnihoRadku = false;
     bool Audio = true, Video = true, Kniha = true;
     int32_t StavPujceni = 0; // 0 all, 1 not lent (not returned), 2 lent (returned)
+    // A selection made outside the side panel (a chart of the statistics): only the records of
+    // these identifiers (sorted) pass while it is on; "Zrušit filtr" ends it.
+    bool Vyber = false;
+    std::vector<int32_t> VyberId;
+    TNString VyberPopis;
 
     // The type condition of the tab: Audio for 1, Video for 2, Kniha for 3; other types never pass.
     bool PropoustiTyp(int32_t typ) const {
         return (typ == 1 && Audio) || (typ == 2 && Video) || (typ == 3 && Kniha);
     }
     bool PropoustiStav(bool stav) const { return StavPujceni == 1 ? !stav : StavPujceni == 2 ? stav : true; }
+    bool PropoustiVyber(int32_t id) const {
+        return !Vyber || std::binary_search(VyberId.begin(), VyberId.end(), id);
+    }
+    // Starts the selection (the identifiers need not be sorted) or, with `zapnout` false, ends it.
+    void NastavVyber(bool zapnout, std::vector<int32_t> id = {}, const TNString& popis = {}) {
+        std::sort(id.begin(), id.end());
+        Vyber = zapnout;
+        VyberId = zapnout ? std::move(id) : std::vector<int32_t>();
+        VyberPopis = zapnout ? popis : TNString();
+        Prestavit = true;
+    }
 
     // Replaces the entries with (id(j), j) for every j < n in order where projde(j) holds. On an
     // allocation failure shows the message and keeps the old entries; returns false.

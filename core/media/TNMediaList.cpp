@@ -532,7 +532,8 @@ bool TNMediaList::PrestavFiltr() {
         Zaznamy.Pocet(),
         [&](int32_t j) {
             const TNMediaItem& z = Zaznamy[j];
-            return PodminkaZalozky(t, z) && f.PropoustiTyp(z.Typ) && f.PropoustiStav(z.Pujceno);
+            return PodminkaZalozky(t, z) && f.PropoustiTyp(z.Typ) && f.PropoustiStav(z.Pujceno) &&
+                   f.PropoustiVyber(z.Id);
         },
         [&](int32_t j) { return Zaznamy[j].Id; });
     if (!ok) return false;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace seam {
 
@@ -106,6 +107,12 @@ class IHlavniOkno {
     virtual void AktivujNastaveni() {}
     // Re-runs the resize handlers of the preview, search, filter and list panels.
     virtual void PrepocitejRozlozeni() {}
+    // Shows only these records in the tab " Databáze ", as the side panel's filter does (a click
+    // on a chart of the statistics); the text names the selection (windows-1250).
+    virtual void ZobrazVyber(const std::vector<int32_t>& id, std::string_view popis) {
+        (void)id;
+        (void)popis;
+    }
 };
 
 // The main-thread dispatcher and the main window's timers.

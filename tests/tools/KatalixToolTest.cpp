@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "core/media/TNMediaList.h"
 #include "core/text/Cp1250.h"
 #include "core/text/Kolace.h"
+#include "support/KatalogStatistik.h"
 #include "support/TestSupport.h"
 
 using json = nlohmann::json;
@@ -546,4 +549,98 @@ TEST_F(KatalixTool, ExportToTellicoWritesAFilePerType) {
     ASSERT_EQ(z.Zaznamy.Pocet(), 1);
     EXPECT_EQ(z.Zaznamy[0].Nazev, k.Zaznamy[2].Nazev);
     EXPECT_EQ(Spust(d, "export --format tellico " + Q(d / "k.dtb")).rc, 2);
+}
+
+TEST_F(KatalixTool, StatsGiveTheFiguresOfTheCatalogue) {
+    TNDatumCas dnes;
+    dnes.NastavDnes();
+    TNMediaList k;
+    katalog_statistik::Napln(k, dnes);
+    const std::string f = d / "statistiky.dtb";
+    ASSERT_TRUE(k.UlozSoubor(f));
+    int64_t cena = 0;
+    for (int i = 0; i < katalog_statistik::kVlastnich; ++i)
+        cena += 100 * i + 50;
+
+    const Vysledek v = Spust(d, "stats --format json " + Q(f));
+    ASSERT_EQ(v.rc, 0) << v.err;
+    const json j = json::parse(v.out);
+    const json& p = j["Prehled"];
+    EXPECT_EQ(p["Zaznamu"], katalog_statistik::kVlastnich);
+    EXPECT_EQ(p["Audio"].get<int>() + p["Video"].get<int>() + p["Kniha"].get<int>(),
+              katalog_statistik::kVlastnich);
+    EXPECT_EQ(p["SeznamPrani"], 3);
+    EXPECT_EQ(p["Smazane"], 2);
+    EXPECT_EQ(p["PujcenoNyni"], 4);
+    EXPECT_EQ(p["PoTerminu"], 2);
+    EXPECT_EQ(p["PorizovaciCena"], cena);
+    EXPECT_EQ(p["PrijatePujcovne"], 6700);
+    EXPECT_EQ(j["Grafy"]["Kategorie"][0]["Popis"], "Kategorie 01");
+    EXPECT_EQ(j["Grafy"]["Kategorie"][0]["Pocet"], 14);
+    EXPECT_EQ(j["Grafy"]["Kategorie"].back()["Popis"], "ostatní");
+    EXPECT_EQ(j["Grafy"]["Pujcky"].size(), 24u);
+    EXPECT_EQ(j["Grafy"]["Vypujcovatele"][0]["Popis"], "Jana Nováková");
+    ASSERT_EQ(j["Pozde"].size(), 2u);
+    EXPECT_EQ(j["Pozde"][0]["Jmeno"], "Jana Nováková");
+    EXPECT_EQ(j["Pozde"][0]["DnuPozde"], 10);
+    EXPECT_EQ(j["Pozde"][0]["Dluh"], 4000);
+
+    const Vysledek t = Spust(d, "stats " + Q(f));
+    ASSERT_EQ(t.rc, 0) << t.err;
+    for (const char* s :
+         {"Records: 40\n", "Wish list: 3\n", "Overdue now: 2\n", "Total purchase price: 800,00 Kč\n",
+          "Rent fees taken: 67,00 Kč\n", "  Jana Nováková\t3\n", "Overdue loans:\n"})
+        EXPECT_NE(t.out.find(s), std::string::npos) << s;
+
+    struct Case {
+        std::string args;
+        int rc;
+    } cases[] = {
+        {"stats --format xml " + Q(f), 2},
+        {"stats " + Q(d / "chybi.dtb"), 1},
+        {"export --format pdf " + Q(f), 2},
+        {"export --format json --output x.pdf " + Q(f), 2},
+        {"export --format pdf --view 7 --output x.pdf " + Q(f), 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Spust(d, c.args).rc, c.rc) << c.args;
+}
+
+TEST_F(KatalixTool, PdfExportWritesTheListOrRefusesWithoutAHalfFile) {
+    TNDatumCas dnes;
+    dnes.NastavDnes();
+    TNMediaList k;
+    katalog_statistik::Napln(k, dnes);
+    const std::string f = d / "seznam.dtb", pdf = d / "seznam.pdf";
+    ASSERT_TRUE(k.UlozSoubor(f));
+    const Vysledek v = Spust(d, "export --format pdf --view 1 --output " + Q(pdf) + " " + Q(f));
+    ASSERT_EQ(v.rc, 0) << v.err;
+    const std::string text = [&] {
+        const std::string out = d / "pdf.txt";
+        const std::string prikaz = "pdftotext -layout -enc UTF-8 " + Q(pdf) + " " + Q(out);
+        EXPECT_EQ(std::system(prikaz.c_str()), 0);
+        return ReadFile(out);
+    }();
+    EXPECT_NE(text.find("Sbírka Statistik"), std::string::npos);
+    EXPECT_NE(text.find("Název"), std::string::npos);
+    // The tab " Databáze ": the owned records by name; the wished and deleted ones are not there.
+    size_t kde = 0;
+    for (int i = 0; i < katalog_statistik::kVlastnich; ++i) {
+        char nazev[32];
+        std::snprintf(nazev, sizeof nazev, "Záznam %02d", i);
+        const size_t p = text.find(nazev, kde);
+        ASSERT_NE(p, std::string::npos) << nazev;
+        kde = p;
+    }
+    EXPECT_EQ(text.find("Přání"), std::string::npos);
+    EXPECT_EQ(text.find("Smazaný"), std::string::npos);
+    const size_t stran = size_t(std::count(text.begin(), text.end(), '\f'));
+    EXPECT_NE(text.find("Strana 1 z " + std::to_string(stran)), std::string::npos) << stran;
+
+    // A folder where the file should go: an error, and nothing appears.
+    const std::string spatne = pdf + "/x.pdf";
+    const Vysledek e = Spust(d, "export --format pdf --output " + Q(spatne) + " " + Q(f));
+    EXPECT_EQ(e.rc, 1);
+    EXPECT_NE(e.err.find("cannot be written"), std::string::npos);
+    EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
 }

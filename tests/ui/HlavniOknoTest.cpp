@@ -120,6 +120,8 @@ TEST_F(OknoTest, EveryMenuShortcutFiresAndShowsAsDocumented) {
         {"mnuDBVlastnosti", "Alt+Enter", Qt::Key_Return, alt},
         {"mnuDBVlastnosti", "Alt+Enter", Qt::Key_Enter, alt | num},
         {"mnuAdresar", "F5", Qt::Key_F5, {}},
+        {"mnuDBStatistiky", "F7", Qt::Key_F7, {}},
+        {"mnuSouborTisk", "Ctrl+P", Qt::Key_P, ctrl},
         {"mnuNovyKontakt", "Ctrl+Shift+N", Qt::Key_N, ctrl | shift},
         {"mnuLogin", "F9", Qt::Key_F9, {}},
         {"mnuOProgramu", "Shift+F1", Qt::Key_F1, shift},

@@ -4,6 +4,7 @@
 #include "ui/dialog/import/StrankaImport.h"
 #include "ui/dialog/kontakty/StrankyKontaktu.h"
 #include "ui/dialog/pujcky/StrankyPujcek.h"
+#include "ui/dialog/statistiky/StrankaStatistiky.h"
 #include "ui/dialog/zaznam/AutomatickeVyplneni.h"
 #include "ui/dialog/zaznam/StrankaZaznam.h"
 #include "ui/dialog/zaznam/StrankyCiselniku.h"
@@ -23,6 +24,7 @@ void RegistrujStrankyProgramu() {
     RegistrujStranku<TStrankaNarozeniny>("Narozeniny");
     RegistrujStranku<TStrankaPujcky>("Pujcky");
     RegistrujStranku<TStrankaPujcka>("Pujcka");
+    RegistrujStranku<TStrankaStatistiky>("Statistiky");
     RegistrujStranku<TStrankaZaznam>("ZaznamAudioVideoKniha");
     RegistrujStranku<TStrankaKategorie>("Kategorie");
     RegistrujStranku<TStrankaKlicovaSlova>("KlicovaSlova");

@@ -76,6 +76,7 @@ constexpr InfoStranky kStranky[] = {
      "Zde zadejte složku, kam má být zálohováno", 353, 73},
     {"Pujcky", nullptr, "Přehled půjček", "Přehled půjček Vašich médií", 745, 433},
     {"Pujcka", nullptr, "Nová půjčka", "", 609, 405},
+    {"Statistiky", nullptr, "Statistiky databáze", "Přehled, grafy a půjčky po termínu", 745, 470},
     {"AutomatickyZaznam", nullptr, "Byl nalezen záznam v internetové databázi",
      "Pokud Vám načtené informace vyhovují, klikněte na tlačítko Použít", 637, 409},
 };
@@ -104,6 +105,7 @@ constexpr InfoTlacitek kTlacitka[] = {
     {"PridatZaznam", true, nullptr, nullptr, 0, nullptr, nullptr, 0},
     {"NastavitHesloDatabaze", true, nullptr, nullptr, 0, nullptr, nullptr, 0},
     {"Pujcky", true, nullptr, nullptr, 0, nullptr, nullptr, 0},
+    {"Statistiky", true, nullptr, nullptr, 0, nullptr, nullptr, 0},
     {"NovyKontakt", false, nullptr, nullptr, 69, nullptr, nullptr, 69},
     {"ZadatHesloDatabaze", false, "OK", nullptr, 0, nullptr, nullptr, 0},
     {"DoporucitProgram", false, "Odeslat", nullptr, 0, nullptr, nullptr, 0},

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/TNGlobal.h"
 #include "core/seam/Seam.h"
@@ -17,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPagedPaintDevice;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -93,6 +95,14 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     void NastavZobrazeni(int mode);
     void UpravitSloupce();
     void Konec();
+    // Printing: the list with a print preview, the current record as the preview shows it, and
+    // the list as a PDF file.
+    void Tisk();
+    void TiskDetailu();
+    void ExportovatDoPdf();
+    int TiskniNahled(QPagedPaintDevice& zarizeni);
+    // The list's title: the tab's prefix, a selection's name and the catalogue's name.
+    QString TitulekSeznamu() const;
     bool UniDialog(std::string_view stranka, int32_t index, int32_t argument);
 
     // ---- preview ----
@@ -103,6 +113,7 @@ class TfrmMain : public QMainWindow, public seam::IHlavniOkno {
     void AktivujNastaveni() override;
     void DokonciInicializaciProgramu();
     void PrepocitejRozlozeni() override;
+    void ZobrazVyber(const std::vector<int32_t>& id, std::string_view popis) override;
     void timerStartTimer();
     void timerHodinyTimer();
     void FormActivate();

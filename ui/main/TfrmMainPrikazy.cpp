@@ -146,6 +146,10 @@ void TfrmMain::VytvorMenu() {
        [this] { Importovat(); });
     on(Akce(soubor, "mnuSouborExportovat", "Exportovat..."), [this] { Exportovat(); });
     soubor->addSeparator();
+    on(Akce(soubor, "mnuSouborTisk", "Tisk...", QKeySequence(Qt::CTRL | Qt::Key_P)), [this] { Tisk(); });
+    on(Akce(soubor, "mnuSouborTiskDetailu", "Tisk detailu záznamu"), [this] { TiskDetailu(); });
+    on(Akce(soubor, "mnuSouborExportPdf", "Exportovat do PDF..."), [this] { ExportovatDoPdf(); });
+    soubor->addSeparator();
     on(zaskrtavaci(Akce(soubor, "mnuFlashDisk", "Tato instalace je umístěna na přenosném flash disku...")),
        [this] {
            G().mnuFlashDiskClick();
@@ -240,6 +244,10 @@ void TfrmMain::VytvorMenu() {
         ObnovSeznam();
     });
     on(Akce(db, "mnuDBPujcitVratit", "Půjčit / Vrátit..."), [this] { PujcitVratit(); });
+    on(Akce(db, "mnuDBStatistiky", "Statistiky...", QKeySequence(Qt::Key_F7)), [this] {
+        UniDialog("Statistiky", 0, 0);
+        ObnovSeznam();
+    });
     db->addSeparator();
     on(Akce(db, "mnuDBKategorie", "Kategorie..."), [this] { UniDialog("Kategorie", 0, 0); });
     on(Akce(db, "mnuDBKlicovaSlova", "Klíčová slova..."), [this] { UniDialog("KlicovaSlova", 0, 0); });

@@ -60,10 +60,26 @@ TNMediaItem* TfrmMain::AktualniZaznam() const {
     return j >= 0 ? &Databaze().Zaznamy[j] : nullptr;
 }
 
-void TfrmMain::NastavTitulekSeznamu() {
+QString TfrmMain::TitulekSeznamu() const {
     static const char* const predpony[4] = {"", "[Seznam přání] ", "[Smazané] ", "[Hledání] "};
     const int t = std::clamp(Nastaveni().Cislo("ZalozkaMediaListu"), 0, 3);
-    label2Nadpis->NastavText(U(predpony[t]) + Q(Databaze().Nazev));
+    const TNFiltr& f = Databaze().Filtry[size_t(t)];
+    const QString vyber = f.Vyber ? QStringLiteral("[") + Q(f.VyberPopis) + QStringLiteral("] ") : QString();
+    return U(predpony[t]) + vyber + Q(Databaze().Nazev);
+}
+
+void TfrmMain::NastavTitulekSeznamu() {
+    label2Nadpis->NastavText(TitulekSeznamu());
+}
+
+void TfrmMain::ZobrazVyber(const std::vector<int32_t>& id, std::string_view popis) {
+    comboFiltr->setCurrentIndex(0);
+    comboFiltrPujcene->setCurrentIndex(0);
+    TNFiltr& f = Databaze().Filtry[0];
+    f.Audio = f.Video = f.Kniha = true;
+    f.StavPujceni = 0;
+    f.NastavVyber(true, id, TNString(popis));
+    ZobrazZalozku(0);
 }
 
 namespace {
@@ -327,7 +343,7 @@ void TfrmMain::btnZrusitFiltrClick() {
     if (!f) return;
     f->Audio = f->Video = f->Kniha = true;
     f->StavPujceni = 0;
-    f->Prestavit = true;
+    f->NastavVyber(false);
     ZobrazZalozku(Nastaveni().Cislo("ZalozkaMediaListu"));
 }
 

@@ -15,6 +15,7 @@
 #include "core/seam/Seam.h"
 #include "ui/Text.h"
 #include "ui/Vzhled.h"
+#include "ui/tisk/Bunky.h"
 
 namespace {
 uint64_t Otisk(const TNMediaItem& z) {
@@ -54,6 +55,7 @@ void TKresleniSeznamu::NastavPismo(const QFont& f) {
     tucne_ = f;
     tucne_.setBold(true);
     const QFontMetrics fm(pismo_);
+    metriky_ = fm;
     l_ = fm.boundingRect(QString::fromUtf8("AÁQqp[]{}()0123456789")).height() + 1;
     ascent_ = fm.ascent();
 }
@@ -63,47 +65,27 @@ TNSloupce& TKresleniSeznamu::Sloupce() const {
 }
 
 int TKresleniSeznamu::VyskaRadku(const TNSloupce& s) const {
-    int b = l_;
-    for (const auto& p : s) {
-        if (!p->Viditelny) continue;
-        b = std::max(b, p->MinVyskaRadku);
-        b = std::max(b, l_ * p->Radku + 7);
-    }
-    return b + 1;
+    return bunky::VyskaRadku(s, l_);
 }
 
 QString TKresleniSeznamu::Castka(int32_t h) {
-    const int64_t a = std::llabs(int64_t(h));
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%lld,%02lld", h < 0 ? "-" : "", (long long)(a / 100),
-                  (long long)(a % 100));
-    return QString::fromLatin1(buf) + QString::fromUtf8(" Kč");
+    return bunky::Castka(h);
 }
 
 QString TKresleniSeznamu::Datum(const TNDatumCas& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%04u", unsigned(d.Den), unsigned(d.Mesic), unsigned(d.Rok));
-    return QString::fromLatin1(buf);
+    return bunky::Datum(d);
 }
 
 QString TKresleniSeznamu::DatumCas(const TNDatumCas& d) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%04u %02u:%02u", unsigned(d.Den), unsigned(d.Mesic),
-                  unsigned(d.Rok), unsigned(d.Hodina), unsigned(d.Minuta));
-    return QString::fromLatin1(buf);
+    return bunky::DatumCas(d);
 }
 
 QString TKresleniSeznamu::RadekPujcky(const QString& predpona, const TNDatumCas& d, int sirka) const {
-    // The date is never cut: in a narrow column it goes without its "Od:" or "Do:".
-    const QString datum = KratkeDatum(d);
-    const QString cely = predpona + datum;
-    return QFontMetrics(pismo_).horizontalAdvance(cely) <= sirka - 11 ? cely : datum;
+    return bunky::RadekPujcky(QFontMetrics(pismo_), predpona, d, sirka);
 }
 
 QString TKresleniSeznamu::KratkeDatum(const TNDatumCas& d) {
-    const QDate q(d.Rok, d.Mesic, d.Den);
-    if (!q.isValid()) return Datum(d);
-    return QLocale().toString(q, QLocale::ShortFormat);
+    return bunky::KratkeDatum(d);
 }
 
 void TKresleniSeznamu::Text(QPainter& p, int x, int top, int w, int vyska, bool tucne, bool vlevo,
@@ -153,96 +135,13 @@ QPixmap TKresleniSeznamu::Nahled(TNMediaItem& z) {
 }
 
 TKresleniSeznamu::TBunka TKresleniSeznamu::Bunka(TNMediaItem& z, const TNSloupec& s) const {
-    TBunka b;
     const std::string_view k = s.Klic.View();
-    const int w = s.Sirka;
-    auto radek1 = [&](const QString& text, bool tucne = false) {
-        b.radek1 = text;
-        b.tucne = tucne;
-    };
-    auto radek2 = [&](const QString& text) {
-        b.radek2 = text;
-        b.dveRadky = true;
-    };
-    char buf[64];
-    if (k == "slID")
-        radek1(QString::number(z.Id));
-    else if (k == "slTyp")
-        radek1(z.Typ == 1   ? QStringLiteral("Audio")
-               : z.Typ == 2 ? QStringLiteral("Video")
-               : z.Typ == 3 ? QStringLiteral("Kniha")
-                            : QString());
-    else if (k == "slNahled")
-        radek1(z.Obaly.Pocet() > 0 ? QStringLiteral("Obal") : QString());
-    else if (k == "slKod")
-        radek1(Q(z.Kod), true);
-    else if (k == "slNazev" || k == "slNazev2") {
-        radek1(Q(z.Nazev), true);
-        if (s.Radku >= 2) radek2(Q(z.PuvodniNazev));
-    } else if (k == "slPuvodniNazev")
-        radek1(Q(z.PuvodniNazev));
-    else if (k == "slInterpret")
-        radek1(Q(z.Interpret));
-    else if (k == "slDatumPorizeni")
-        radek1(Datum(z.DatumPorizeni));
-    else if (k == "slPorizovaciCena")
-        radek1(Castka(z.PorizovaciCena));
-    else if (k == "slDatumVydani")
-        radek1(Datum(z.DatumVydani));
-    else if (k == "slRokVydani") {
-        if (z.DatumVydani.Rok != 0) {
-            std::snprintf(buf, sizeof buf, "%04u", unsigned(z.DatumVydani.Rok));
-            radek1(QString::fromLatin1(buf));
-        } else
-            radek1(QString());
-    } else if (k == "slJazyk")
-        radek1(Q(z.Jazyk));
-    else if (k == "slZeme")
-        radek1(Q(z.ZemePuvodu));
-    else if (k == "slOriginal")
-        radek1(z.Original == 1   ? QStringLiteral("Originál")
-               : z.Original == 2 ? QStringLiteral("Kopie")
-                                 : QString());
-    else if (k == "slHodnoceni")
-        radek1(QString::number(unsigned(z.Hodnoceni)) + QStringLiteral(" %"));
-    else if (k == "slPujceno" || k == "slPujceno2") {
-        // A record marked as lent whose loan is gone loses the mark here (not a modification).
-        if (z.Pujceno && db_.Pujcky.IndexPujcky(z.IdPujcky) < 0) {
-            z.Pujceno = false;
-            z.IdPujcky = -1;
-        }
-        if (!z.Pujceno)
-            radek1(QStringLiteral("NE"));
-        else {
-            const int ip = db_.Pujcky.IndexPujcky(z.IdPujcky);
-            if (ip < 0)
-                radek1(QStringLiteral("ANO"));
-            else {
-                const TNMediaPujcka& pu = db_.Pujcky[ip];
-                radek1(RadekPujcky(QStringLiteral("Od: "), pu.PujcenoDne, w));
-                if (s.Radku >= 2) radek2(RadekPujcky(QStringLiteral("Do: "), pu.MaVratitDne, w));
-            }
-        }
-    } else if (k == "slPujcovne")
-        radek1(Castka(z.Pujcovne));
-    else if (k == "slPujcujici") {
-        const int ip = z.Pujceno ? db_.Pujcky.IndexPujcky(z.IdPujcky) : -1;
-        radek1(ip >= 0 ? Q(db_.Pujcky[ip].CeleJmeno) : QString());
-    } else if (k == "slHomepage")
-        radek1(Q(z.Homepage));
-    else if (k == "slFanClubHomepage")
-        radek1(Q(z.FanClubHomepage));
-    else if (k == "slEAN")
-        radek1(Q(z.EAN));
-    else if (k == "slMamShlednuto")
-        radek1(z.MamShlednuto ? QStringLiteral("ANO") : QStringLiteral("NE"));
-    else if (k == "slUmisteni")
-        radek1(Q(z.Umisteni));
-    else if (k == "slVytvoreno")
-        radek1(DatumCas(z.Vytvoreno));
-    else if (k == "slZmeneno")
-        radek1(DatumCas(z.Zmeneno));
-    return b;
+    // A record marked as lent whose loan is gone loses the mark here (not a modification).
+    if ((k == "slPujceno" || k == "slPujceno2") && z.Pujceno && db_.Pujcky.IndexPujcky(z.IdPujcky) < 0) {
+        z.Pujceno = false;
+        z.IdPujcky = -1;
+    }
+    return bunky::Texty(db_, z, s, metriky_, s.Sirka);
 }
 
 namespace {

@@ -2,10 +2,13 @@
 // Painting the rows of the catalogue list by the column keys of the current view.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
+
+#include "ui/tisk/Bunky.h"
 
 class QPainter;
 class QRect;
@@ -52,10 +55,7 @@ class TKresleniSeznamu {
     TChybneObaly& ChybneObaly() { return chybne_; }
 
     // A cell as painted: one or two lines, the first one bold in some columns.
-    struct TBunka {
-        QString radek1, radek2;
-        bool tucne = false, dveRadky = false;
-    };
+    using TBunka = bunky::Bunka;
     TBunka Bunka(TNMediaItem& z, const TNSloupec& s) const;
     // What a screen reader reads: the visible columns of the current view, their captions and
     // the text of entry `index` of the current tab in each of them.
@@ -78,6 +78,7 @@ class TKresleniSeznamu {
 
     TNMediaList& db_;
     QFont pismo_, tucne_;
+    QFontMetrics metriky_{QFont()};
     int l_ = 14;
     int ascent_ = 10;
     QPixmap ikony_[4];

@@ -73,8 +73,19 @@ class TPriOpusteni : public QObject {
 
 } // namespace
 
-std::string AdresaEmailu(const QString& email) {
-    return "mailto:" + QUrl::toPercentEncoding(email.trimmed(), "@").toStdString();
+std::string AdresaEmailu(const QString& email, const QString& predmet, const QString& text) {
+    std::string a = "mailto:" + QUrl::toPercentEncoding(email.trimmed(), "@").toStdString();
+    char oddelovac = '?';
+    for (const auto& [jmeno, hodnota] : {std::pair{"subject", &predmet}, std::pair{"body", &text}}) {
+        if (hodnota->isEmpty()) continue;
+        // Mail programs expect CR LF line ends in a mailto: body.
+        QString h = *hodnota;
+        h.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        a += oddelovac + std::string(jmeno) + "=" + QUrl::toPercentEncoding(h).toStdString();
+        oddelovac = '&';
+    }
+    return a;
 }
 
 QLineEdit* TStrankaPujcka::Edit(const char* jmeno, int delka) {

@@ -103,5 +103,6 @@ class TStrankaPujcka : public TStranka {
     int32_t rokPosledni_ = 0;
 };
 
-// The mailto: address of an e-mail typed by the user (UTF-8, percent-encoded).
-std::string AdresaEmailu(const QString& email);
+// The mailto: address of an e-mail typed by the user (UTF-8, percent-encoded), with the subject
+// and text of a prepared message when given.
+std::string AdresaEmailu(const QString& email, const QString& predmet = {}, const QString& text = {});
