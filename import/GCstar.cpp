@@ -294,24 +294,11 @@ void GCstarCtenar::Preved() {
     d_.zaznamy.push_back(std::move(zp));
 }
 
-bool Selhani(Davka& d, Chyba c, std::string detail) {
-    d = Davka();
-    d.zprava.chyba = c;
-    d.zprava.detail = std::move(detail);
-    return false;
-}
-
 } // namespace
 
 bool NactiGCstar(const std::string& cesta, Davka& d) {
     d = Davka();
-    std::error_code ec;
-    if (!fs::is_regular_file(cesta, ec)) return Selhani(d, Chyba::NelzeCist, cesta + ": cannot be read");
-    const uint64_t velikost = fs::file_size(cesta, ec);
-    if (ec) return Selhani(d, Chyba::NelzeCist, cesta + ": cannot be read");
-    if (velikost > kMaxSoubor)
-        return Selhani(d, Chyba::PrilisVelky,
-                       cesta + ": " + std::to_string(velikost) + " bytes, more than accepted");
+    if (!ZkontrolujVstup(cesta, d)) return false;
     std::ifstream f(cesta, std::ios::binary);
     GCstarCtenar g(d);
     XmlCtenar x(g, kMaxText);

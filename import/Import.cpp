@@ -21,6 +21,24 @@ namespace import {
 
 namespace fs = std::filesystem;
 
+bool Selhani(Davka& d, Chyba c, std::string detail) {
+    d = Davka();
+    d.zprava.chyba = c;
+    d.zprava.detail = std::move(detail);
+    return false;
+}
+
+bool ZkontrolujVstup(const std::string& cesta, Davka& d) {
+    std::error_code ec;
+    if (!fs::is_regular_file(cesta, ec)) return Selhani(d, Chyba::NelzeCist, cesta + ": cannot be read");
+    const uint64_t velikost = fs::file_size(cesta, ec);
+    if (ec) return Selhani(d, Chyba::NelzeCist, cesta + ": cannot be read");
+    if (velikost > kMaxSoubor)
+        return Selhani(d, Chyba::PrilisVelky,
+                       cesta + ": " + std::to_string(velikost) + " bytes, more than accepted");
+    return true;
+}
+
 namespace {
 
 std::string Male(std::string_view s) {

@@ -97,6 +97,11 @@ struct CekajiciImport {
 CekajiciImport& Cekajici();
 
 // Readers: false leaves the batch empty with the reason in zprava.
+// A reader's failure: nothing of what was read stays, the report names the error. Returns false.
+bool Selhani(Davka& d, Chyba c, std::string detail);
+// Checks an input file before a reader opens it: a regular file within kMaxSoubor.
+bool ZkontrolujVstup(const std::string& cesta, Davka& d);
+
 bool NactiTellico(const std::string& cesta, Davka& d);
 bool NactiGCstar(const std::string& cesta, Davka& d);
 bool NactiCsv(const std::string& cesta, const std::string& mapa, Davka& d);

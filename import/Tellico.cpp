@@ -496,15 +496,6 @@ void TellicoCtenar::Preved() {
     d_.zaznamy.push_back(std::move(zp));
 }
 
-bool Selhani(Davka& d, Chyba c, std::string detail) {
-    d.zaznamy.clear();
-    d.obrazky.clear();
-    d.pujcky.clear();
-    d.zprava.chyba = c;
-    d.zprava.detail = std::move(detail);
-    return false;
-}
-
 bool Dokonci(Davka& d, XmlCtenar& x, TellicoCtenar& t) {
     if (x.Entita()) return Selhani(d, Chyba::Entity, x.Chyba());
     if (!x.Chyba().empty()) return Selhani(d, Chyba::Poskozeny, x.Chyba());
@@ -547,13 +538,7 @@ std::string Base64Dekoduj(std::string_view s) {
 
 bool NactiTellico(const std::string& cesta, Davka& d) {
     d = Davka();
-    std::error_code ec;
-    if (!fs::is_regular_file(cesta, ec)) return Selhani(d, Chyba::NelzeCist, cesta + ": cannot be read");
-    const uint64_t velikost = fs::file_size(cesta, ec);
-    if (ec) return Selhani(d, Chyba::NelzeCist, cesta + ": cannot be read");
-    if (velikost > kMaxSoubor)
-        return Selhani(d, Chyba::PrilisVelky,
-                       cesta + ": " + std::to_string(velikost) + " bytes, more than accepted");
+    if (!ZkontrolujVstup(cesta, d)) return false;
     std::ifstream f(cesta, std::ios::binary);
     char hlavicka[4] = {};
     if (!f.read(hlavicka, 4) && f.gcount() == 0) return Selhani(d, Chyba::Prazdny, cesta + ": empty file");
