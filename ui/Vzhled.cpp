@@ -75,10 +75,61 @@ class TStylFokusu : public QProxyStyle {
 
 } // namespace
 
+bool VysokyKontrast() {
+    return qEnvironmentVariable("GTK_THEME").startsWith(QLatin1String("HighContrast"), Qt::CaseInsensitive);
+}
+
+QColor BarvaTextu(const QColor& nase) {
+    return VysokyKontrast() ? QApplication::palette().color(QPalette::WindowText) : nase;
+}
+
+void ObarviText(QWidget* w, const QColor& nase) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, QPalette::WindowText, BarvaTextu(nase));
+    p.setColor(QPalette::Inactive, QPalette::WindowText, BarvaTextu(nase));
+    w->setPalette(p);
+}
+
+namespace {
+
+// Two colours only, as the desktop's high-contrast themes have them; the selection inverts.
+QPalette PaletaKontrastu(bool inverzni) {
+    const QColor pozadi = inverzni ? Qt::black : Qt::white;
+    const QColor text = inverzni ? Qt::white : Qt::black;
+    const QColor vyber = inverzni ? QColor(255, 255, 0) : QColor(0, 0, 128);
+    const QColor textVyberu = inverzni ? Qt::black : Qt::white;
+    QPalette p(text, pozadi);
+    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase,
+                                  QPalette::ToolTipBase, QPalette::Light, QPalette::Midlight})
+        p.setColor(r, pozadi);
+    for (QPalette::ColorRole r :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+          QPalette::BrightText, QPalette::Dark, QPalette::Mid, QPalette::Shadow})
+        p.setColor(r, text);
+    p.setColor(QPalette::Highlight, vyber);
+    p.setColor(QPalette::HighlightedText, textVyberu);
+    p.setColor(QPalette::Link, inverzni ? QColor(0, 255, 255) : QColor(0, 0, 200));
+    p.setColor(QPalette::LinkVisited, p.color(QPalette::Link));
+    p.setColor(QPalette::PlaceholderText, text);
+    // A disabled command stays readable: the middle grey has 4.5:1 on either background.
+    const QColor zakazany = inverzni ? QColor(160, 160, 160) : QColor(100, 100, 100);
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, zakazany);
+    return p;
+}
+
+} // namespace
+
 void NastavStyl() {
     NastavPisma();
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new TStylFokusu(s));
+    if (VysokyKontrast()) {
+        QApplication::setPalette(PaletaKontrastu(
+            qEnvironmentVariable("GTK_THEME").contains(QLatin1String("Inverse"), Qt::CaseInsensitive)));
+        QApplication::setFont(Arial(11));
+        return;
+    }
     QPalette p = QApplication::palette();
     p.setColor(QPalette::Window, Okno);
     p.setColor(QPalette::Button, Okno);
@@ -297,6 +348,14 @@ TPrechod::TPrechod(QColor od, QColor k, bool svisle, QWidget* rodic)
 void TPrechod::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
+    if (vzhled::VysokyKontrast()) {
+        // The palette's two colours instead of our gradient: the texts on it follow the palette too.
+        p.fillRect(r, palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        if (maCaru_) p.drawLine(0, 0, r.width(), 0);
+        if (maOkraj_ || zapusteny_) p.drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    }
     if (kroky_ > 1) {
         const int delka = svisle_ ? r.height() : r.width();
         for (int i = 0; i < kroky_; ++i) {
@@ -340,6 +399,11 @@ TStinovyText::TStinovyText(QColor text, QColor stin, QFont pismo, QWidget* rodic
         l->setAttribute(Qt::WA_TranslucentBackground);
     }
     QPalette p = text_->palette();
+    // Under high contrast the text takes the palette's colour and casts no shadow.
+    if (vzhled::VysokyKontrast()) {
+        text = p.color(QPalette::WindowText);
+        stin = p.color(QPalette::Window);
+    }
     p.setColor(QPalette::WindowText, text);
     text_->setPalette(p);
     p.setColor(QPalette::WindowText, stin);

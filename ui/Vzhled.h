@@ -25,6 +25,14 @@ QFont Tahoma(int pixelu);
 void NastavPisma();
 // The application style and palette for both windows.
 void NastavStyl();
+// A high-contrast desktop (GTK_THEME names one of the HighContrast themes, as it does for every
+// GTK program): the palette is black on white, or white on black for the inverse theme, and a text
+// that has a colour of its own on the window's background takes the palette's instead.
+bool VysokyKontrast();
+// Our colour of a text on the window's background, or the palette's text colour under high contrast.
+QColor BarvaTextu(const QColor& nase);
+// Gives a label on the window's background its own text colour (BarvaTextu).
+void ObarviText(QWidget* w, const QColor& nase);
 
 // Our own pictures, drawn in code: "audio", "video", "kniha", "osoba", "info", "novy", "otevrit",
 // "ulozit", "kopirovat", "vyjmout", "vlozit", "odstranit", "zaznam", "adresar", "napoveda",

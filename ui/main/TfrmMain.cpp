@@ -349,11 +349,20 @@ QWidget* TfrmMain::VytvorSidebar() {
         b->setFont(vzhled::Arial(11, true));
         b->setCursor(Qt::PointingHandCursor);
         b->setProperty("tag", n.tag);
+        // Under high contrast the panel takes the palette's background, so the texts take its colours.
         b->setStyleSheet(
-            QStringLiteral("QPushButton { text-align: left; padding-left: 8px; border: none; color: black; }"
-                           "QPushButton:hover { color: navy; text-decoration: underline; }"
-                           "QPushButton:focus { color: navy; border: 1px dotted navy; padding-left: 7px; }"
-                           "QPushButton:disabled { color: rgb(192,192,192); }"));
+            vzhled::VysokyKontrast()
+                ? QStringLiteral(
+                      "QPushButton { text-align: left; padding-left: 8px; border: none; color: "
+                      "palette(window-text); }"
+                      "QPushButton:hover { text-decoration: underline; }"
+                      "QPushButton:focus { border: 1px dotted palette(window-text); padding-left: 7px; }"
+                      "QPushButton:disabled { color: palette(mid); }")
+                : QStringLiteral(
+                      "QPushButton { text-align: left; padding-left: 8px; border: none; color: black; }"
+                      "QPushButton:hover { color: navy; text-decoration: underline; }"
+                      "QPushButton:focus { color: navy; border: 1px dotted navy; padding-left: 7px; }"
+                      "QPushButton:disabled { color: rgb(192,192,192); }"));
         v->addWidget(b);
         const std::string jmeno = n.jmeno;
         if (n.tag > 0) {
@@ -638,7 +647,7 @@ QWidget* TfrmMain::VytvorStavovyRadek() {
     labelStatusOnline->setObjectName(QStringLiteral("labelStatusOnline"));
     labelStahuji = Popisek(QStringLiteral("*"), pStatusOnline, vzhled::Arial(19, true));
     labelStahuji->setObjectName(QStringLiteral("labelStahuji"));
-    labelStahuji->setStyleSheet(QStringLiteral("color: olive;"));
+    vzhled::ObarviText(labelStahuji, QColor(128, 128, 0));
     labelStahuji->setToolTip(U("Stahuji data pro automatickou aktualizaci"));
     labelStahuji->hide();
     h->addWidget(pStatusOnline);

@@ -2,10 +2,13 @@
 // A link label of both windows: blue and underlined at rest, red without underline under the
 // mouse. The information bar's variant has its own colours and is underlined under the mouse.
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <functional>
+
+#include "ui/Vzhled.h"
 
 class TOdkaz : public QLabel {
   public:
@@ -13,6 +16,9 @@ class TOdkaz : public QLabel {
            QColor nad = Qt::red, bool podtrzenNad = false)
         : QLabel(text, rodic), klik_(std::move(klik)), normal_(normal), nadBarva_(nad),
           podtrzenNad_(podtrzenNad) {
+        // The information bar's colours go with its own background; the window's follow the palette.
+        if (normal_ == QColor(Qt::blue) && vzhled::VysokyKontrast())
+            normal_ = nadBarva_ = QApplication::palette().color(QPalette::Link);
         setCursor(Qt::PointingHandCursor);
         Barva(false);
     }

@@ -1,3 +1,4 @@
+#include "ui/Vzhled.h"
 #include "ui/dialog/nastaveni/StrankyDatabaze.h"
 
 #include <QGridLayout>
@@ -158,7 +159,7 @@ TStrankaNastavitHesloDatabaze::TStrankaNastavitHesloDatabaze(TfrmUnidlg& dlg) : 
                            "Povolené znaky: Velká a malá písmena bez diakritiky, čísla."};
     for (const char* t : modre) {
         auto* l = Popisek(t, this);
-        l->setStyleSheet(QStringLiteral("color: blue;"));
+        vzhled::ObarviText(l, Qt::blue);
         v->addWidget(l);
     }
     auto* pozor =
@@ -167,7 +168,7 @@ TStrankaNastavitHesloDatabaze::TStrankaNastavitHesloDatabaze(TfrmUnidlg& dlg) : 
                 "záleží!",
                 this, "label11Pozor");
     pozor->setText(pozor->text().remove(QLatin1Char('\r')));
-    pozor->setStyleSheet(QStringLiteral("color: red;"));
+    vzhled::ObarviText(pozor, Qt::red);
     v->addWidget(pozor);
     auto* g = new QGridLayout;
     edit11StareHeslo_ = Edit("edit11StareHeslo", kDelkaHeslaDB, this, true);

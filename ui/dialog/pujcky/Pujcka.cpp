@@ -409,7 +409,7 @@ void TStrankaPujcka::check21VracenoClick() {
     const bool pozde = Porovnej(l.MaVratitDne, l.VracenoDne) < 0;
     label21PujcovniMoralka_->setText(pozde ? U("ŠPATNÁ, vráceno pozdě") : U("DOBRÁ"));
     QPalette p = label21PujcovniMoralka_->palette();
-    p.setColor(QPalette::WindowText, pozde ? QColor(128, 0, 0) : QColor(0, 128, 0));
+    p.setColor(QPalette::WindowText, vzhled::BarvaTextu(pozde ? QColor(128, 0, 0) : QColor(0, 128, 0)));
     label21PujcovniMoralka_->setPalette(p);
     date21VracenoDne_->setEnabled(vraceno);
     label21PujcovniMoralka_->setVisible(vraceno);

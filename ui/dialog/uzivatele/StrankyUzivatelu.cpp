@@ -1,3 +1,4 @@
+#include "ui/Vzhled.h"
 #include "ui/dialog/uzivatele/StrankyUzivatelu.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ QLabel* Poznamka(const char* utf8, QWidget* rodic) {
     auto* l = Popisek(utf8, rodic);
     l->setText(l->text().remove(QLatin1Char('\r')));
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
+    vzhled::ObarviText(l, QColor(90, 90, 90));
     return l;
 }
 
@@ -73,7 +74,7 @@ TStrankaLogin::TStrankaLogin(TfrmUnidlg& dlg) : TStranka(dlg) {
                 "přístupném místě!",
                 this, "label27Pozor");
     pozor->setText(pozor->text().remove(QLatin1Char('\r')));
-    pozor->setStyleSheet(QStringLiteral("color: red;"));
+    vzhled::ObarviText(pozor, Qt::red);
     g->addWidget(pozor, 4, 0, 1, 2);
     auto* odkazy = new QHBoxLayout;
     auto* pridat = new TOdkaz(
@@ -304,7 +305,7 @@ TStrankaNastaveniUzivatele::TStrankaNastaveniUzivatele(TfrmUnidlg& dlg) : TStran
         g->addWidget(Popisek("Heslo:", w), 1, 0);
         g->addWidget(edit29HesloVymazat_, 1, 1);
         auto* pozor = Popisek("POZOR! Vymazání účtu je nevratné!", w);
-        pozor->setStyleSheet(QStringLiteral("color: red;"));
+        vzhled::ObarviText(pozor, Qt::red);
         g->addWidget(pozor, 2, 0, 1, 2);
     }
 }
