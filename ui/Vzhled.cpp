@@ -44,6 +44,20 @@ class TStylFokusu : public QProxyStyle {
                        const QWidget* w = nullptr) const override {
         SFokusem f(o);
         QProxyStyle::drawPrimitive(pe, o, p, w);
+        // Fusion outlines a check box a shade off the window's colour: under high contrast on
+        // black that outline vanishes, and with it where the box is.
+        if (o && (pe == PE_IndicatorCheckBox || pe == PE_IndicatorRadioButton) && VysokyKontrast()) {
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing, pe == PE_IndicatorRadioButton);
+            p->setPen(o->palette.color(QPalette::WindowText));
+            p->setBrush(Qt::NoBrush);
+            const QRect r = o->rect.adjusted(0, 0, -1, -1);
+            if (pe == PE_IndicatorCheckBox)
+                p->drawRect(r);
+            else
+                p->drawEllipse(r);
+            p->restore();
+        }
     }
     void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p,
                      const QWidget* w = nullptr) const override {
@@ -90,6 +104,13 @@ void ObarviText(QWidget* w, const QColor& nase) {
     w->setPalette(p);
 }
 
+void NastavPozadi(QWidget* w, const QColor& nase) {
+    if (VysokyKontrast()) return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, nase);
+    w->setPalette(p);
+}
+
 namespace {
 
 // Two colours only, as the desktop's high-contrast themes have them; the selection inverts.
@@ -128,6 +149,9 @@ void NastavStyl() {
         QApplication::setPalette(PaletaKontrastu(
             qEnvironmentVariable("GTK_THEME").contains(QLatin1String("Inverse"), Qt::CaseInsensitive)));
         QApplication::setFont(Arial(11));
+        // Fusion draws a box's frame a shade off the window's colour: on black that is no frame.
+        qApp->setStyleSheet(QStringLiteral("QLineEdit, QAbstractSpinBox, QPlainTextEdit, QTextEdit "
+                                           "{ border: 1px solid palette(window-text); }"));
         return;
     }
     QPalette p = QApplication::palette();

@@ -33,6 +33,8 @@ bool VysokyKontrast();
 QColor BarvaTextu(const QColor& nase);
 // Gives a label on the window's background its own text colour (BarvaTextu).
 void ObarviText(QWidget* w, const QColor& nase);
+// Gives a panel our background colour, or leaves it the palette's under high contrast.
+void NastavPozadi(QWidget* w, const QColor& nase);
 
 // Our own pictures, drawn in code: "audio", "video", "kniha", "osoba", "info", "novy", "otevrit",
 // "ulozit", "kopirovat", "vyjmout", "vlozit", "odstranit", "zaznam", "adresar", "napoveda",

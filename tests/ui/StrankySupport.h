@@ -5,10 +5,15 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "UiSupport.h"
+#include "ui/dialog/TStranka.h"
 #include "ui/dialog/TZasobnikDialogu.h"
 #include "ui/dialog/TfrmUnidlg.h"
 
@@ -84,6 +89,55 @@ inline void OtevritSkutecnouStranku(Recorder& rec) {
     rec.setNextPage([](const ZaznamStranky& z) {
         return TZasobnikDialogu::Globalni().UniDialog(z.stranka, z.index, z.argument);
     });
+}
+
+// Opens every page the universal dialog knows, with the arguments that make it show what it shows
+// in use (a contact and an account for the pages about one), shows each of its tabs in turn and
+// calls naKartu on each; then closes the page past its own close questions. Returns the pages, with
+// their arguments, that did not open.
+inline std::string ProjdiStranky(int32_t kontakt, int32_t ucet,
+                                 const std::function<void(TfrmUnidlg*, const std::string&)>& naKartu) {
+    struct Otevreni {
+        int32_t index, argument;
+    };
+    const std::map<std::string, std::vector<Otevreni>> argumenty = {
+        {"ZaznamAudioVideoKniha", {{-1, TypAudio}, {-1, TypVideo}, {-1, TypKniha}}},
+        {"Adresar", {{-1, -1}}},
+        {"Pujcky", {{-1, -1}}},
+        {"Pujcka", {{-1, -1}}},
+        {"NovyKontakt", {{-1, 0}, {kontakt, 0}}},
+        {"Narozeniny", {{kontakt, 0}}},
+        {"NastaveniUzivatele", {{ucet, 0}}},
+    };
+    std::string neotevreno;
+    for (const std::string& nazev : NazvyStranek()) {
+        const auto it = argumenty.find(nazev);
+        const std::vector<Otevreni> jak = it != argumenty.end() ? it->second : std::vector<Otevreni>{{0, 0}};
+        for (const Otevreni& o : jak) {
+            const std::string popis =
+                nazev + " " + std::to_string(o.index) + " " + std::to_string(o.argument);
+            bool videno = false;
+            QTimer::singleShot(0, [&] {
+                TfrmUnidlg* d = Horni();
+                if (!d || d->NazevStranky != nazev) return;
+                videno = true;
+                naKartu(d, popis);
+                for (QTabWidget* t : d->findChildren<QTabWidget*>())
+                    for (int i = 0; i < t->count(); ++i)
+                        if (t->isTabVisible(i) && t->isVisible()) {
+                            t->setCurrentIndex(i);
+                            naKartu(d, popis);
+                        }
+                if (Horni() == d) {
+                    d->Zavreno = true;
+                    d->reject();
+                }
+            });
+            TZasobnikDialogu::Globalni().UniDialog(nazev, o.index, o.argument);
+            if (!videno) neotevreno += popis + "\n";
+        }
+    }
+    return neotevreno;
 }
 
 } // namespace stranky

@@ -128,9 +128,7 @@ TfrmUnidlg::TfrmUnidlg(int slot, std::string_view stranka, int32_t index, int32_
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(vzhled::Arial(11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, vzhled::Okno);
-    setPalette(pal);
+    vzhled::NastavPozadi(this, vzhled::Okno);
     setAutoFillBackground(true);
 
     auto* hlavni = new QVBoxLayout(this);

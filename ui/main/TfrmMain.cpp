@@ -320,9 +320,7 @@ QWidget* TfrmMain::VytvorSidebar() {
     pSidebar->setObjectName(QStringLiteral("pSidebar"));
     pSidebar->setMinimumWidth(30);
     pSidebar->setAutoFillBackground(true);
-    QPalette pal = pSidebar->palette();
-    pal.setColor(QPalette::Window, vzhled::Sediva);
-    pSidebar->setPalette(pal);
+    vzhled::NastavPozadi(pSidebar, vzhled::Sediva);
     auto* v = new QVBoxLayout(pSidebar);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -541,10 +539,11 @@ QWidget* TfrmMain::VytvorPlochu() {
     tabset2Zalozky->setFont(vzhled::Arial(11));
     for (const char* t : {" Databáze ", " Seznam přání ", " Smazané ", " Hledání "})
         tabset2Zalozky->addTab(U(t));
-    tabset2Zalozky->setStyleSheet(QStringLiteral("QTabBar::tab { background: white; border: 1px solid "
-                                                 "rgb(160,160,160); border-top: none; padding: 1px 6px; "
-                                                 "margin-right: -1px; height: 17px; }"
-                                                 "QTabBar::tab:selected { background: rgb(239,235,215); }"));
+    tabset2Zalozky->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: white; color: black; border: 1px solid "
+                       "rgb(160,160,160); border-top: none; padding: 1px 6px; "
+                       "margin-right: -1px; height: 17px; }"
+                       "QTabBar::tab:selected { background: rgb(239,235,215); }"));
     connect(tabset2Zalozky, &QTabBar::currentChanged, this, [this](int i) {
         if (zalozkaTag_) {
             zalozkaTag_ = false;

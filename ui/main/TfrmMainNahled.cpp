@@ -70,9 +70,7 @@ QWidget* TfrmMain::VytvorNahled() {
     // The preview is read with the mouse; a Tab stop on it would show no focus at all.
     scrollNahled->setFocusPolicy(Qt::NoFocus);
     scrollNahled->setWidgetResizable(false);
-    QPalette pal = scrollNahled->palette();
-    pal.setColor(QPalette::Window, vzhled::Sediva);
-    scrollNahled->setPalette(pal);
+    vzhled::NastavPozadi(scrollNahled, vzhled::Sediva);
     auto* obsah = new TObsahNahledu(QColor(215, 226, 253), vzhled::Sediva, true);
     p2Detail0 = obsah;
     p2Detail0->setObjectName(QStringLiteral("p2Detail0"));

@@ -14,22 +14,6 @@
 
 namespace {
 
-struct Otevreni {
-    int32_t index, argument;
-};
-// Pages that need the caller's arguments to show what they show in use; the rest open with 0, 0.
-std::map<std::string, std::vector<Otevreni>> Argumenty(int32_t kontakt, int32_t ucet) {
-    return {
-        {"ZaznamAudioVideoKniha", {{-1, TypAudio}, {-1, TypVideo}, {-1, TypKniha}}},
-        {"Adresar", {{-1, -1}}},
-        {"Pujcky", {{-1, -1}}},
-        {"Pujcka", {{-1, -1}}},
-        {"NovyKontakt", {{-1, 0}, {kontakt, 0}}},
-        {"Narozeniny", {{kontakt, 0}}},
-        {"NastaveniUzivatele", {{ucet, 0}}},
-    };
-}
-
 std::string Seznam(const QJsonObject& o) {
     std::string v;
     for (const auto& x : o.value(QLatin1String("bezJmena")).toArray())
@@ -64,48 +48,24 @@ TEST_F(JmenaTest, EveryPageOfTheDialogHasNamesForEveryControl) {
     int32_t ucet = ucty.IndexUzivatele("jana");
     if (ucet < 0) ucet = ucty.PridejUzivatele("jana", "jana", "Heslo1", "", false, false);
     ASSERT_GE(ucet, 0);
-    const auto kArgumenty = Argumenty(kontakt, ucet);
-    const std::vector<std::string> nazvy = NazvyStranek();
-    ASSERT_FALSE(nazvy.empty());
-    for (const std::string& nazev : nazvy) {
-        const auto it = kArgumenty.find(nazev);
-        const std::vector<Otevreni> jak = it != kArgumenty.end() ? it->second : std::vector<Otevreni>{{0, 0}};
-        for (const Otevreni& o : jak) {
-            SCOPED_TRACE(nazev + " " + std::to_string(o.index) + " " + std::to_string(o.argument));
-            bool videno = false;
-            std::string chybi;
-            QTimer::singleShot(0, [&] {
-                TfrmUnidlg* d = stranky::Horni();
-                if (!d || d->NazevStranky != nazev) return;
-                videno = true;
-                // A screen reader sees the shown tab only: every tab of the page is shown in turn.
-                std::set<std::string> bezJmena;
-                auto precti = [&] {
-                    Ctenar::Pockej(150);
-                    const QJsonObject odpoved = Cte().Dotaz(QStringLiteral("jmena ") + d->windowTitle());
-                    EXPECT_EQ(odpoved.value(QLatin1String("okna")).toArray().size(), 1);
-                    for (const auto& x : odpoved.value(QLatin1String("bezJmena")).toArray())
-                        bezJmena.insert(x.toString().toStdString());
-                };
-                precti();
-                for (QTabWidget* t : d->findChildren<QTabWidget*>())
-                    for (int i = 0; i < t->count(); ++i)
-                        if (t->isTabVisible(i) && t->isVisible()) {
-                            t->setCurrentIndex(i);
-                            precti();
-                        }
-                for (const std::string& b : bezJmena)
-                    chybi += b + "\n";
-                // Closed past the page's own rules: a page that asks before closing is no concern here.
-                if (stranky::Horni() == d) {
-                    d->Zavreno = true;
-                    d->reject();
-                }
-            });
-            TZasobnikDialogu::Globalni().UniDialog(nazev, o.index, o.argument);
-            EXPECT_TRUE(videno) << "the page did not open";
-            EXPECT_EQ(chybi, "") << "controls without a name";
-        }
+    // A screen reader sees the shown tab only: the walk shows every tab of a page in turn.
+    std::map<std::string, std::set<std::string>> bezJmena;
+    const std::string neotevreno =
+        stranky::ProjdiStranky(kontakt, ucet, [&](TfrmUnidlg* d, const std::string& popis) {
+            Ctenar::Pockej(150);
+            const QJsonObject odpoved = Cte().Dotaz(QStringLiteral("jmena ") + d->windowTitle());
+            EXPECT_EQ(odpoved.value(QLatin1String("okna")).toArray().size(), 1) << popis;
+            auto& chybi = bezJmena[popis];
+            for (const auto& x : odpoved.value(QLatin1String("bezJmena")).toArray())
+                chybi.insert(x.toString().toStdString());
+        });
+    EXPECT_EQ(neotevreno, "") << "pages that did not open";
+    ASSERT_FALSE(bezJmena.empty());
+    for (const auto& [popis, chybi] : bezJmena) {
+        std::string v;
+        for (const std::string& b : chybi)
+            v += b + "\n";
+        EXPECT_EQ(v, "") << popis << ": controls without a name";
     }
 }
 

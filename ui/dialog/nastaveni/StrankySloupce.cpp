@@ -47,7 +47,9 @@ TStrankaSloupce::TStrankaSloupce(TfrmUnidlg& dlg) : TStranka(dlg) {
     auto* hl = new QHBoxLayout(hlavicka);
     hl->setContentsMargins(6, 0, 6, 0);
     auto* titulek = Popisek("Zobrazené sloupce", hlavicka);
-    titulek->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    // White on our blue; the palette's text on the palette's background under high contrast.
+    titulek->setStyleSheet(vzhled::VysokyKontrast() ? QStringLiteral("font-weight: bold;")
+                                                    : QStringLiteral("color: white; font-weight: bold;"));
     hl->addWidget(titulek);
     g->addWidget(hlavicka, 0, 0);
     chlist34Sloupce_ = new QListWidget(this);

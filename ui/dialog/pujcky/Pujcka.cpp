@@ -105,7 +105,8 @@ TStrankaPujcka::TStrankaPujcka(TfrmUnidlg& dlg) : TStranka(dlg) {
     nav21Typ_->setObjectName(QStringLiteral("nav21Typ"));
     nav21Typ_->setFont(vzhled::Arial(12, true));
     nav21Typ_->setAutoFillBackground(true);
-    {
+    // White on our blue; under high contrast the palette's pair.
+    if (!vzhled::VysokyKontrast()) {
         QPalette p = nav21Typ_->palette();
         p.setColor(QPalette::Window, vzhled::SvetleModra);
         p.setColor(QPalette::WindowText, Qt::white);
