@@ -2,7 +2,8 @@
 # Starts katalix107 under its own Xvfb display with a fresh home and the system's text at 150 %
 # (144 dpi, as a user sets it for the whole desktop), and saves screenshots of the main window and
 # of the book editor opened from the keyboard to docs/pristupnost-150-hlavni.png and
-# docs/pristupnost-150-kniha.png.
+# docs/pristupnost-150-kniha.png; then the same two on a high-contrast desktop (GTK_THEME=HighContrastInverse)
+# to docs/pristupnost-kontrast-hlavni.png and docs/pristupnost-kontrast-kniha.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -34,3 +35,23 @@ W=$(xdotool search --onlyvisible --name '.' 2>/dev/null | tail -1)
 eval "$(xdotool getwindowgeometry --shell "$W")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/pristupnost-150-kniha.png
 echo "screenshot-pristupnost: saved docs/pristupnost-150-kniha.png"
+
+# The same two windows on a high-contrast desktop (the inverse theme, white on black), at 100 %.
+kill "$APP" 2>/dev/null || true
+wait "$APP" 2>/dev/null || true
+rm -rf "$HOME" && mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+GTK_THEME=HighContrastInverse "$BIN" >"$TMP/app.log" 2>&1 &
+APP=$!
+cekej_na_okno screenshot-pristupnost
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus "$MAIN" || true
+eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/pristupnost-kontrast-hlavni.png
+echo "screenshot-pristupnost: saved docs/pristupnost-kontrast-hlavni.png"
+xdotool key ctrl+KP_3
+sleep 2
+pis "Cesta do Brna"
+sleep 0.5
+W=$(xdotool search --onlyvisible --name '.' 2>/dev/null | tail -1)
+eval "$(xdotool getwindowgeometry --shell "$W")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/pristupnost-kontrast-kniha.png
+echo "screenshot-pristupnost: saved docs/pristupnost-kontrast-kniha.png"
