@@ -1,10 +1,8 @@
 // The program speaks Czech whatever the system's locale, and its texts are seen whole.
 #include <QCalendarWidget>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -107,20 +105,12 @@ TEST_F(CeskyDite, MonthsDatesAndFileKindsAreCzech) {
 TEST(CeskyVsude, UnderTheCAndEnglishLocalesTheProgramSpeaksCzech) {
     for (const char* lang : {"C.UTF-8", "en_US.UTF-8"}) {
         SCOPED_TRACE(lang);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* k : {"LC_ALL", "LC_TIME", "LC_MESSAGES", "LANGUAGE"})
-            env.remove(QString::fromLatin1(k));
-        env.insert("LANG", QString::fromLatin1(lang));
-        env.insert("KATALIX_CESKY_DITE", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess dite;
-        dite.setProcessEnvironment(env);
-        dite.setProcessChannelMode(QProcess::MergedChannels);
-        dite.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CeskyDite.*")});
-        ASSERT_TRUE(dite.waitForFinished(180000));
-        const QString vystup = QString::fromUtf8(dite.readAll());
-        EXPECT_EQ(dite.exitCode(), 0) << vystup.toStdString();
-        EXPECT_TRUE(vystup.contains("[  PASSED  ] 1 test")) << vystup.toStdString();
+        SpustDite("CeskyDite.*", {{"LC_ALL", nullptr},
+                                  {"LC_TIME", nullptr},
+                                  {"LC_MESSAGES", nullptr},
+                                  {"LANGUAGE", nullptr},
+                                  {"LANG", lang},
+                                  {"KATALIX_CESKY_DITE", "1"}});
     }
 }
 

@@ -1,8 +1,6 @@
 // Under a high-contrast desktop every text stands out from what lies under it: the main window and
 // every page of the universal dialog, each tab shown, with both the light and the inverse theme.
-#include <QCoreApplication>
 #include <QLabel>
-#include <QProcess>
 #include <cmath>
 #include <map>
 
@@ -90,18 +88,6 @@ TEST_F(KontrastDite, EveryTextStandsOutFromItsBackground) {
 TEST(KontrastVsude, UnderBothHighContrastThemesEveryTextStandsOut) {
     for (const char* tema : {"HighContrast", "HighContrastInverse"}) {
         SCOPED_TRACE(tema);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("GTK_THEME", QString::fromLatin1(tema));
-        env.insert("KATALIX_KONTRAST_DITE", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess dite;
-        dite.setProcessEnvironment(env);
-        dite.setProcessChannelMode(QProcess::MergedChannels);
-        dite.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=KontrastDite.*")});
-        ASSERT_TRUE(dite.waitForFinished(300000));
-        const QString vystup = QString::fromUtf8(dite.readAll());
-        EXPECT_EQ(dite.exitCode(), 0) << vystup.toStdString();
-        EXPECT_TRUE(vystup.contains("[  PASSED  ] 1 test")) << vystup.toStdString();
+        SpustDite("KontrastDite.*", {{"GTK_THEME", tema}, {"KATALIX_KONTRAST_DITE", "1"}});
     }
 }

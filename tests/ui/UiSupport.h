@@ -4,10 +4,14 @@
 // the collation table, as at every start).
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/TNCommon.h"
 #include "app/TNGlobal.h"
@@ -82,3 +86,26 @@ class OknoTest : public ::testing::Test {
     Recorder rec;
     std::unique_ptr<TfrmMain> okno;
 };
+
+// Runs the tests of this binary that the filter names in a process of their own, offscreen, with
+// the environment changed (a name mapped to nothing is removed): what must hold from the program's
+// start under another locale or desktop. Expects them to pass.
+inline void SpustDite(const char* filtr, const std::vector<std::pair<const char*, const char*>>& zmeny) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [jmeno, hodnota] : zmeny) {
+        if (hodnota)
+            env.insert(QString::fromLatin1(jmeno), QString::fromLatin1(hodnota));
+        else
+            env.remove(QString::fromLatin1(jmeno));
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess dite;
+    dite.setProcessEnvironment(env);
+    dite.setProcessChannelMode(QProcess::MergedChannels);
+    dite.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=") + QLatin1String(filtr)});
+    ASSERT_TRUE(dite.waitForFinished(300000));
+    const QString vystup = QString::fromUtf8(dite.readAll());
+    EXPECT_EQ(dite.exitCode(), 0) << vystup.toStdString();
+    EXPECT_TRUE(vystup.contains("[  PASSED  ] 1 test")) << vystup.toStdString();
+}
