@@ -302,13 +302,7 @@ bool NactiGCstar(const std::string& cesta, Davka& d) {
     std::ifstream f(cesta, std::ios::binary);
     GCstarCtenar g(d);
     XmlCtenar x(g, kMaxText);
-    std::string buf(1 << 16, '\0');
-    bool ok = true;
-    while (ok && f) {
-        f.read(buf.data(), std::streamsize(buf.size()));
-        ok = x.Cti(std::string_view(buf.data(), size_t(f.gcount())), false);
-    }
-    if (ok) x.Cti({}, true);
+    x.CtiProud(f);
     if (x.Entita()) return Selhani(d, Chyba::Entity, x.Chyba());
     if (!x.Chyba().empty()) return Selhani(d, Chyba::Poskozeny, x.Chyba());
     if (!g.Koren()) return Selhani(d, Chyba::NeniFormat, "not a GCstar collection");

@@ -564,13 +564,7 @@ bool NactiTellico(const std::string& cesta, Davka& d) {
                 d.zprava.problemy.push_back({Problem::ObrazekOdmitnut, {}, id});
         }
     } else {
-        std::string buf(1 << 16, '\0');
-        bool ok = true;
-        while (ok && f) {
-            f.read(buf.data(), std::streamsize(buf.size()));
-            ok = x.Cti(std::string_view(buf.data(), size_t(f.gcount())), false);
-        }
-        if (ok) x.Cti({}, true);
+        x.CtiProud(f);
         if (!Dokonci(d, x, t)) return false;
     }
     if (d.zaznamy.empty()) return Selhani(d, Chyba::Prazdny, cesta + ": no records");

@@ -74,4 +74,14 @@ bool XmlCtenar::Cti(std::string_view data, bool posledni) {
     return false;
 }
 
+bool XmlCtenar::CtiProud(std::istream& f) {
+    std::string buf(1 << 16, '\0');
+    bool ok = true;
+    while (ok && f) {
+        f.read(buf.data(), std::streamsize(buf.size()));
+        ok = Cti(std::string_view(buf.data(), size_t(f.gcount())), false);
+    }
+    return ok && Cti({}, true);
+}
+
 } // namespace import

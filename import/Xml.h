@@ -4,6 +4,7 @@
 // in; the external DTD a document names is never read.
 
 #include <cstddef>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ class XmlCtenar {
 
     // Feeds the next piece of the document; false once the document is found broken.
     bool Cti(std::string_view data, bool posledni);
+    // Feeds the rest of the stream in 64 KB pieces, then ends the document; false as Cti.
+    bool CtiProud(std::istream& f);
     // Why the reading stopped (English, for the report); empty when it did not.
     const std::string& Chyba() const { return chyba_; }
     // True when the document declared an entity.

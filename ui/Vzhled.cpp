@@ -90,7 +90,10 @@ class TStylFokusu : public QProxyStyle {
 } // namespace
 
 bool VysokyKontrast() {
-    return qEnvironmentVariable("GTK_THEME").startsWith(QLatin1String("HighContrast"), Qt::CaseInsensitive);
+    // Read once: every panel asks at every paint, and the desktop's theme is the process's.
+    static const bool kontrast =
+        qEnvironmentVariable("GTK_THEME").startsWith(QLatin1String("HighContrast"), Qt::CaseInsensitive);
+    return kontrast;
 }
 
 QColor BarvaTextu(const QColor& nase) {

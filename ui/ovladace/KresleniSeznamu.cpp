@@ -144,15 +144,6 @@ TKresleniSeznamu::TBunka TKresleniSeznamu::Bunka(TNMediaItem& z, const TNSloupec
     return bunky::Texty(db_, z, s, metriky_, s.Sirka);
 }
 
-namespace {
-const TNSloupec* Viditelny(const TNSloupce& sloupce, int sloupec) {
-    int i = 0;
-    for (const auto& ps : sloupce)
-        if (ps->Viditelny && i++ == sloupec) return ps.get();
-    return nullptr;
-}
-} // namespace
-
 int TKresleniSeznamu::PocetSloupcu() const {
     int n = 0;
     for (const auto& ps : Sloupce())
@@ -161,7 +152,7 @@ int TKresleniSeznamu::PocetSloupcu() const {
 }
 
 QString TKresleniSeznamu::TitulekSloupce(int sloupec) const {
-    const TNSloupec* s = Viditelny(Sloupce(), sloupec);
+    const TNSloupec* s = bunky::ViditelnySloupec(Sloupce(), sloupec);
     if (!s) return {};
     // The icon column has no caption on the screen; a screen reader still names it.
     if (s->Titulek.Prazdny() && s->Klic.View() == "slTyp") return QStringLiteral("Typ");
@@ -174,7 +165,7 @@ QString TKresleniSeznamu::TextBunky(int index, int sloupec) const {
     TNFiltr& f = db_.Filtry[size_t(t)];
     if (index < 0 || index >= f.Pocet()) return {};
     const int j = f[index].Index;
-    const TNSloupec* s = Viditelny(Sloupce(), sloupec);
+    const TNSloupec* s = bunky::ViditelnySloupec(Sloupce(), sloupec);
     if (j < 0 || j >= db_.Zaznamy.Pocet() || !s) return {};
     const TBunka b = Bunka(db_.Zaznamy[j], *s);
     if (b.dveRadky && !b.radek2.isEmpty())

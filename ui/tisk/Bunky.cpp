@@ -50,6 +50,13 @@ int VyskaTextu(const QFontMetrics& fm) {
     return fm.boundingRect(QString::fromUtf8("AÁQqp[]{}()0123456789")).height() + 1;
 }
 
+const TNSloupec* ViditelnySloupec(const TNSloupce& s, int n) {
+    int i = 0;
+    for (const auto& ps : s)
+        if (ps->Viditelny && i++ == n) return ps.get();
+    return nullptr;
+}
+
 int VyskaRadku(const TNSloupce& s, int l) {
     int b = l;
     for (int32_t i = 0; i < s.Pocet(); ++i) {

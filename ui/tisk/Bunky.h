@@ -36,5 +36,7 @@ Bunka Texty(const TNMediaList& db, const TNMediaItem& z, const TNSloupec& s, con
 int VyskaTextu(const QFontMetrics& fm);
 // The row height of the column set for that line height.
 int VyskaRadku(const TNSloupce& s, int vyskaTextu);
+// The column shown as the n-th (0-based) of the visible ones; nullptr past the last.
+const TNSloupec* ViditelnySloupec(const TNSloupce& s, int n);
 
 } // namespace bunky

@@ -31,23 +31,10 @@ constexpr int kRadkuNahledu = 5;
 constexpr size_t kVelkyImport = 500;
 
 const char* PopisekPole(const std::string& klic) {
+    // The fields a CSV column can go to are named by the import's own list; these are the rest,
+    // and the rating, which the CSV list names with its scale.
     static const std::pair<const char*, const char*> popisky[] = {
-        {"Nazev", "Název"},
-        {"PuvodniNazev", "Původní název"},
-        {"Interpret", "Interpret / režie / autor"},
-        {"DatumVydani", "Datum vydání"},
-        {"Kategorie", "Kategorie"},
-        {"Keywords", "Klíčová slova"},
-        {"Jazyk", "Jazyk"},
-        {"ZemePuvodu", "Země původu"},
-        {"Poznamka", "Poznámka"},
-        {"Popis", "Popis"},
         {"Hodnoceni", "Hodnocení"},
-        {"DatumPorizeni", "Datum pořízení"},
-        {"PorizovaciCena", "Pořizovací cena"},
-        {"EAN", "EAN"},
-        {"Homepage", "Web"},
-        {"Umisteni", "Umístění"},
         {"Obaly", "Obaly"},
         {"MamShlednuto", "Mám shlédnuto"},
         {"Video.Postavy", "Herci a postavy"},

@@ -17,6 +17,7 @@
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/dialog/pujcky/StrankyPujcek.h"
 #include "ui/ovladace/KresleniSeznamu.h"
+#include "ui/tisk/Bunky.h"
 #include "ui/ovladace/THlavickaSeznamu.h"
 #include "ui/ovladace/TSeznam.h"
 
@@ -64,12 +65,6 @@ TBunkaPujcky BunkaPujcky(const TNMediaPujcka& l, const TNSloupec& s) {
     return b;
 }
 
-const TNSloupec* ViditelnySloupec(const TNSloupce& sloupce, int sloupec) {
-    int i = 0;
-    for (const auto& ps : sloupce)
-        if (ps->Viditelny && i++ == sloupec) return ps.get();
-    return nullptr;
-}
 } // namespace
 
 TStrankaPujcky::TStrankaPujcky(TfrmUnidlg& dlg) : TStranka(dlg) {
@@ -176,13 +171,13 @@ TStrankaPujcky::TStrankaPujcky(TfrmUnidlg& dlg) : TStranka(dlg) {
         return n;
     };
     s->TitulekSloupce = [](int c) {
-        const TNSloupec* sl = ViditelnySloupec(Pujcky().Sloupce, c);
+        const TNSloupec* sl = bunky::ViditelnySloupec(Pujcky().Sloupce, c);
         return sl ? Q(sl->Titulek) : QString();
     };
     s->TextBunky = [](int r, int c) {
         const TNMediaPujcky& pu = Pujcky();
         const int32_t j = r < pu.Filtr.Pocet() ? pu.Filtr[r].Index : -1;
-        const TNSloupec* sl = ViditelnySloupec(pu.Sloupce, c);
+        const TNSloupec* sl = bunky::ViditelnySloupec(pu.Sloupce, c);
         if (!pu.PlatnyIndex(j) || !sl) return QString();
         const TBunkaPujcky b = BunkaPujcky(pu[j], *sl);
         return b.radek2.isEmpty() ? b.radek1 : b.radek1 + QStringLiteral(", ") + b.radek2;
