@@ -333,13 +333,14 @@ VysledekCteni ObrazSouboru::Nacti(const std::string& cesta, uint64_t maxVelikost
     if (const auto v = OtevriKCteni(cesta, maxVelikost, fd, st); v != VysledekCteni::Ok) return v;
     const size_t velikost = size_t(st.st_size);
     if (velikost > 0) {
-        // Anonymous memory: pages given back read as zeros, never as a fault.
-        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        // Anonymous memory: pages given back read as zeros, never as a fault. Large pages where the
+        // system allows them: a catalogue of 70 MB is otherwise 17,000 page faults.
+        void* m = ::mmap(nullptr, velikost, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED) {
             ::close(fd);
             return VysledekCteni::PrilisVelky;
         }
+        ::madvise(m, velikost, MADV_HUGEPAGE);
         p_ = static_cast<char*>(m);
         mapa_ = velikost;
     }

@@ -6,7 +6,8 @@ namespace {
 
 // The field visitors: reading into the fields, writing them, and copying the encoded fields from a
 // reader to a writer as writing the read fields would give them (flags become 0 or 1), which is
-// how a catalogue keeps its type parts encoded without building them.
+// how a catalogue keeps its type parts encoded without building them. Without a writer the copy
+// only checks and passes the fields, which is how a record is skimmed.
 struct CteniPoli {
     ByteReader& r;
     template <class T> void Num8(T& x) { r.Num8(x); }
@@ -16,7 +17,10 @@ struct CteniPoli {
     void Text8(TNString& t) { r.Text8(t); }
     void Text16(TNString& t) { r.Text16(t); }
     void Text32(TNString& t) { r.Text32(t); }
+    void Raw32(TNString& t) { r.Raw32(t); }
     void Datum(TNDatumCas& d) { r.Datum(d); }
+    void DatumCas(TNDatumCas& d) { r.DatumCas(d); }
+    void Barva(TNBarva& b) { r.Barva(b); }
     void IdList(std::vector<int32_t>& v) { r.IdList(v); }
     template <class L> void Seznam(L& l) {
         if (r.Ok()) l.Nacti(r);
@@ -32,19 +36,23 @@ struct ZapisPoli {
     void Text8(const TNString& t) { w.Text8(t); }
     void Text16(const TNString& t) { w.Text16(t); }
     void Text32(const TNString& t) { w.Text32(t); }
+    void Raw32(const TNString& t) { w.Raw32(t); }
     void Datum(const TNDatumCas& d) { w.Datum(d); }
+    void DatumCas(const TNDatumCas& d) { w.DatumCas(d); }
+    void Barva(const TNBarva& b) { w.Barva(b); }
     void IdList(const std::vector<int32_t>& v) { w.IdList(v); }
     template <class L> void Seznam(const L& l) { l.Zapis(w); }
 };
 
-struct KopiePoli {
+template <bool kPise> struct KopiePoli {
     ByteReader& r;
-    ByteWriter& w;
+    ByteWriter* w; // only with kPise; without, the fields are checked and passed
     // The copy is the bytes read except for flags, so runs of read bytes go to the writer at once.
     const char* beh = nullptr;
     size_t delka = 0;
 
     void Pridej(std::string_view b) {
+        if constexpr (!kPise) return;
         if (b.empty()) return;
         if (beh && beh + delka == b.data()) {
             delka += b.size();
@@ -55,7 +63,8 @@ struct KopiePoli {
         delka = b.size();
     }
     void Vypis() {
-        if (delka) w.Bajty(std::string_view(beh, delka));
+        if constexpr (!kPise) return;
+        if (delka) w->Bajty(std::string_view(beh, delka));
         beh = nullptr;
         delka = 0;
     }
@@ -95,9 +104,9 @@ struct KopiePoli {
         if (!r.Ok()) return;
         if (uint8_t(b[0]) <= 1) {
             Pridej(b);
-        } else {
+        } else if constexpr (kPise) {
             Vypis();
-            w.Flag(true);
+            w->Flag(true);
         }
     }
     void Text(int prefix) {
@@ -117,7 +126,10 @@ struct KopiePoli {
     void Text8(const TNString&) { Text(1); }
     void Text16(const TNString&) { Text(2); }
     void Text32(const TNString&) { Text(4); }
+    void Raw32(const TNString&) { Text(4); }
     void Datum(const TNDatumCas&) { Cislo(1), Cislo(1), Cislo(2); }
+    void DatumCas(const TNDatumCas&) { Cislo(1), Cislo(1), Cislo(2), Cislo(1), Cislo(1), Cislo(1); }
+    void Barva(const TNBarva&) { Cislo(1), Cislo(1), Cislo(1); }
     void IdList(const std::vector<int32_t>&) {
         int32_t n;
         if (Pocet(n, 4)) Pridej(r.Bajty(size_t(n) * 4));
@@ -148,13 +160,28 @@ template <class T> void ZapisPole(const T& t, ByteWriter& w) {
     ZapisPoli v{w};
     T::Pole(v, t);
 }
-template <class T> bool PrepisPole(ByteReader& r, ByteWriter& w) {
+template <class T, bool kPise = true> bool PrepisPole(ByteReader& r, ByteWriter* w) {
     static const T prazdna{};
-    KopiePoli v{r, w};
+    KopiePoli<kPise> v{r, w};
     T::Pole(v, prazdna);
     v.Vypis();
     return r.Ok();
 }
+
+// Skims a record's general part: passes it as the copy does, but keeps the numbers and flags in the
+// scratch record, since what follows depends on them (the loan, the type).
+struct PreskoceniPoli : KopiePoli<false> {
+    using KopiePoli::Flag;
+    using KopiePoli::Num16;
+    void Flag(bool& x) {
+        const std::string_view b = r.Bajty(1);
+        if (r.Ok()) x = b[0] != 0;
+    }
+    void Num16(int32_t& x) {
+        const std::string_view b = r.Bajty(2);
+        if (r.Ok()) x = int32_t(uint8_t(b[0]) | uint32_t(uint8_t(b[1])) << 8);
+    }
+};
 
 } // namespace
 
@@ -228,12 +255,14 @@ void TNMediaKnihaKapitola::Zapis(ByteWriter& w) const {
     ZapisPole(*this, w);
 }
 
+template <class V, class S> void TNMediaObal::Pole(V& v, S& s) {
+    v.Text16(s.Soubor), v.Raw32(s.Nahled), v.Text16(s.Nazev), v.Text16(s.Poznamka);
+}
 bool TNMediaObal::Nacti(ByteReader& r) {
-    r.Text16(Soubor), r.Raw32(Nahled), r.Text16(Nazev), r.Text16(Poznamka);
-    return r.Ok();
+    return NactiPole(*this, r);
 }
 void TNMediaObal::Zapis(ByteWriter& w) const {
-    w.Text16(Soubor), w.Raw32(Nahled), w.Text16(Nazev), w.Text16(Poznamka);
+    ZapisPole(*this, w);
 }
 
 // ---- type parts ----
@@ -250,7 +279,7 @@ void TNMediaAudio::Zapis(ByteWriter& w) const {
     ZapisPole(*this, w);
 }
 bool TNMediaAudio::Prepis(ByteReader& r, ByteWriter& w) {
-    return PrepisPole<TNMediaAudio>(r, w);
+    return PrepisPole<TNMediaAudio>(r, &w);
 }
 
 template <class V, class S> void TNMediaVideo::Pole(V& v, S& s) {
@@ -270,7 +299,7 @@ void TNMediaVideo::Zapis(ByteWriter& w) const {
     ZapisPole(*this, w);
 }
 bool TNMediaVideo::Prepis(ByteReader& r, ByteWriter& w) {
-    return PrepisPole<TNMediaVideo>(r, w);
+    return PrepisPole<TNMediaVideo>(r, &w);
 }
 
 template <class V, class S> void TNMediaKniha::Pole(V& v, S& s) {
@@ -291,7 +320,7 @@ void TNMediaKniha::Zapis(ByteWriter& w) const {
     ZapisPole(*this, w);
 }
 bool TNMediaKniha::Prepis(ByteReader& r, ByteWriter& w) {
-    return PrepisPole<TNMediaKniha>(r, w);
+    return PrepisPole<TNMediaKniha>(r, &w);
 }
 
 // ---- the record ----
@@ -403,6 +432,28 @@ void TNMediaItem::Prevezmi(const TNMediaItem& o, bool withIdentity) {
     IdPujcky = withIdentity ? o.IdPujcky : idPujcky;
 }
 
+// The general part; version 1 lacks the fields marked v2.
+template <class V, class S> void TNMediaItem::Obecne(V& v, S& s, bool v2) {
+    v.Num32(s.Id), v.Flag(s.Smazano), v.Flag(s.NaSeznamuPrani), v.DatumCas(s.Vytvoreno),
+        v.DatumCas(s.Zmeneno);
+    v.Num16(s.Typ);
+    if (v2) v.Flag(s.MamShlednuto);
+    v.Text8(s.Kod), v.Barva(s.Barva), v.Text8(s.Nazev), v.Text8(s.PuvodniNazev), v.Text8(s.Interpret);
+    v.Datum(s.DatumPorizeni);
+    if (v2) v.Num16(s.PorizovaciCena);
+    v.Datum(s.DatumVydani), v.Text8(s.Jazyk), v.Text8(s.ZemePuvodu), v.Text16(s.Poznamka);
+    if (v2) v.Text16(s.Popis);
+    v.Text8(s.EAN), v.Num8(s.Original), v.Flag(s.RezervaFlag), v.Flag(s.PovolitOdeslaniNaInternet);
+    v.Num8(s.Hodnoceni), v.Num8(s.RezervaCislo1), v.Num32(s.IDZaznamu);
+    if (v2) v.Num32(s.OdeslanoCas), v.Num32(s.RezervaCislo2);
+    v.IdList(s.Kategorie), v.IdList(s.Keywords), v.Flag(s.Pujceno);
+    if (s.Pujceno) v.Num32(s.IdPujcky);
+    v.Num16(s.Pujcovne);
+    if (v2) v.Seznam(s.Obaly);
+    v.Text8(s.Homepage), v.Text8(s.FanClubHomepage);
+    if (v2) v.Text8(s.Umisteni);
+}
+
 bool TNMediaItem::Nacti(ByteReader& r, int verze) {
     if (verze != 1 && verze != 2) {
         r.Selhani();
@@ -410,28 +461,14 @@ bool TNMediaItem::Nacti(ByteReader& r, int verze) {
     }
     const bool v2 = verze == 2;
     Vycisti();
-    int32_t typ = 0;
-    r.Num32(Id), r.Flag(Smazano), r.Flag(NaSeznamuPrani), r.DatumCas(Vytvoreno), r.DatumCas(Zmeneno);
-    r.Num16(typ);
-    if (v2) r.Flag(MamShlednuto);
-    r.Text8(Kod), r.Barva(Barva), r.Text8(Nazev), r.Text8(PuvodniNazev), r.Text8(Interpret);
-    r.Datum(DatumPorizeni);
-    if (v2) r.Num16(PorizovaciCena);
-    r.Datum(DatumVydani), r.Text8(Jazyk), r.Text8(ZemePuvodu), r.Text16(Poznamka);
-    if (v2) r.Text16(Popis);
-    r.Text8(EAN), r.Num8(Original), r.Flag(RezervaFlag), r.Flag(PovolitOdeslaniNaInternet);
-    r.Num8(Hodnoceni), r.Num8(RezervaCislo1), r.Num32(IDZaznamu);
-    if (v2) r.Num32(OdeslanoCas), r.Num32(RezervaCislo2);
-    r.IdList(Kategorie), r.IdList(Keywords), r.Flag(Pujceno);
-    if (Pujceno) r.Num32(IdPujcky);
-    r.Num16(Pujcovne);
-    if (v2 && r.Ok() && !Obaly.Nacti(r)) return false;
-    r.Text8(Homepage), r.Text8(FanClubHomepage);
-    if (v2) r.Text8(Umisteni);
-    if (!r.Ok()) return false;
-
-    Typ = typ;
-    if (typ < TypAudio || typ > TypKniha) return true;
+    CteniPoli v{r};
+    Obecne(v, *this, v2);
+    if (!r.Ok()) {
+        Typ = TypNenastaven;
+        return false;
+    }
+    if (Typ < TypAudio || Typ > TypKniha) return true;
+    const int32_t typ = Typ;
     int32_t pritomno = 0;
     if (!r.Num8(pritomno) || !v2 || pritomno == 0) {
         NastavTyp(typ);
@@ -443,21 +480,30 @@ bool TNMediaItem::Nacti(ByteReader& r, int verze) {
     return Kniha.Nacti(r);
 }
 
+bool TNMediaItem::Preskoc(ByteReader& r, int verze) {
+    if (verze != 1 && verze != 2) {
+        r.Selhani();
+        return false;
+    }
+    const bool v2 = verze == 2;
+    thread_local TNMediaItem pomocny;
+    pomocny.Pujceno = false;
+    PreskoceniPoli v{{r, nullptr}};
+    Obecne(v, pomocny, v2);
+    if (!r.Ok()) return false;
+    const int32_t typ = pomocny.Typ;
+    if (typ < TypAudio || typ > TypKniha) return true;
+    int32_t pritomno = 0;
+    if (!r.Num8(pritomno) || !v2 || pritomno == 0) return r.Ok();
+    if (typ == TypAudio) return PrepisPole<TNMediaAudio, false>(r, nullptr);
+    if (typ == TypVideo) return PrepisPole<TNMediaVideo, false>(r, nullptr);
+    return PrepisPole<TNMediaKniha, false>(r, nullptr);
+}
+
 void TNMediaItem::Zapis(ByteWriter& w, int verze) const {
     (void)verze; // only the newest version is written
-    w.Num32(Id), w.Flag(Smazano), w.Flag(NaSeznamuPrani), w.DatumCas(Vytvoreno), w.DatumCas(Zmeneno);
-    w.Num16(Typ), w.Flag(MamShlednuto);
-    w.Text8(Kod), w.Barva(Barva), w.Text8(Nazev), w.Text8(PuvodniNazev), w.Text8(Interpret);
-    w.Datum(DatumPorizeni), w.Num16(PorizovaciCena);
-    w.Datum(DatumVydani), w.Text8(Jazyk), w.Text8(ZemePuvodu), w.Text16(Poznamka), w.Text16(Popis);
-    w.Text8(EAN), w.Num8(Original), w.Flag(RezervaFlag), w.Flag(PovolitOdeslaniNaInternet);
-    w.Num8(Hodnoceni), w.Num8(RezervaCislo1), w.Num32(IDZaznamu), w.Num32(OdeslanoCas),
-        w.Num32(RezervaCislo2);
-    w.IdList(Kategorie), w.IdList(Keywords), w.Flag(Pujceno);
-    if (Pujceno) w.Num32(IdPujcky);
-    w.Num16(Pujcovne);
-    Obaly.Zapis(w);
-    w.Text8(Homepage), w.Text8(FanClubHomepage), w.Text8(Umisteni);
+    ZapisPoli v{w};
+    Obecne(v, *this, true);
     if (Typ < TypAudio || Typ > TypKniha) return;
     w.Num8(1);
     // A type set without NastavTyp still gets a readable part with its defaults.

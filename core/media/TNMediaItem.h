@@ -177,6 +177,8 @@ struct TNMediaObal {
     TNString Soubor, Nahled, Nazev, Poznamka;
     // Not stored: the preview image (box 135) and the list image (box 40).
     TNObrazek ObrazekNahledu, ObrazekSeznamu;
+    // The stored fields in their order, for any of the field visitors of TNMediaItem.cpp.
+    template <class V, class S> static void Pole(V& v, S& s);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaObal& o) const {
@@ -402,7 +404,13 @@ class TNMediaItem {
 
     bool Nacti(ByteReader& r, int verze);
     void Zapis(ByteWriter& w, int verze = 2) const;
+    // Passes one stored record, checked as Nacti checks it but with nothing built: where the next
+    // record begins, at a fraction of the cost of reading this one.
+    static bool Preskoc(ByteReader& r, int verze);
 
     // Equal in every stored field (runtime marks are not compared).
     bool StejnaData(const TNMediaItem& o) const;
+
+  private:
+    template <class V, class S> static void Obecne(V& v, S& s, bool v2);
 };

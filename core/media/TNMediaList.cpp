@@ -1,7 +1,9 @@
 #include "core/media/TNMediaList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -165,7 +167,7 @@ int32_t TNMediaList::NactiVlastnosti(ByteReader& r, std::string_view zadaneHeslo
             if (!s.Nacti(r)) return 0;
     }
     chybnaSekce_ = "records";
-    if (!Zaznamy.Zmen(n)) return 0;
+    if (!Zaznamy.PripravMista(n)) return 0;
     chybnaSekce_.clear();
     return 1;
 }
@@ -188,6 +190,144 @@ void TNMediaList::ZapisVlastnosti(ByteWriter& w) const {
 }
 
 // ---- the file ----
+
+namespace {
+
+// Reading the records is most of an open's processor time, and records follow one another with no
+// index. While the calling thread reads runs of records from the front, a second thread skims all
+// the records (checks and passes them, builds nothing) to find where each run begins, then reads
+// runs from the back until the two meet. A run read there counts only when it ended where the next
+// run was found to begin, and the first of those runs must begin where the calling thread ended;
+// otherwise the calling thread reads them again, as it does a run the second thread could not read.
+// Each record is thus read from the position a read from the front gives it, and a damaged record
+// is reported by the calling thread as the first one that fails. Each record is made by the thread
+// that reads it. The calling thread gives back the part of the file behind it (never what the skim
+// has still to pass); the part the second thread reads only when reading is over, since the
+// calling thread may have to read it again.
+class CteniNaDvou {
+  public:
+    CteniNaDvou(TNSeznam<TNMediaItem>& zaznamy, int verze, const std::function<void(size_t)>& uvolni)
+        : zaznamy_(zaznamy), verze_(verze), uvolni_(uvolni) {}
+
+    // -1 when every record was read, else the index of the first record that failed.
+    int32_t Proved(ByteReader& r) {
+        behu_ = (zaznamy_.Pocet() + kBeh - 1) / kBeh;
+        zadni_ = hotovoOd_ = behu_;
+        std::thread pomocnik;
+        if (behu_ >= 4 && std::thread::hardware_concurrency() > 1) {
+            zacatky_.assign(size_t(behu_) + 1, 0);
+            try {
+                preskoceno_ = r.Pozice();
+                pomocnik = std::thread([this, s = r] { Pomahej(s); });
+            } catch (const std::system_error&) {
+                preskoceno_ = SIZE_MAX;
+            }
+        }
+        int32_t chyba = -1;
+        try {
+            chyba = CtiZepredu(r);
+            Skonci(pomocnik, chyba >= 0);
+            if (chyba < 0) chyba = CtiZepredu(r); // a run given back
+        } catch (...) {
+            Skonci(pomocnik, true);
+            throw;
+        }
+        if (chyba >= 0 || hotovoOd_ == behu_ || r.Pozice() == zacatky_[size_t(hotovoOd_)]) return chyba;
+        // The skim and the reads disagreed: the runs read by the second thread are read again here.
+        zadni_ = behu_;
+        return CtiZepredu(r);
+    }
+
+  private:
+    static constexpr int32_t kBeh = 1024;
+
+    int32_t CtiBeh(ByteReader& r, int32_t beh) {
+        const int32_t konec = std::min(zaznamy_.Pocet(), (beh + 1) * kBeh);
+        // The run's records first, side by side: a walk over the catalogue's records (a sort, the
+        // search) runs through memory in order, not between their texts.
+        for (int32_t i = beh * kBeh; i < konec; ++i)
+            zaznamy_.Vloz(i, std::make_unique<TNMediaItem>());
+        for (int32_t i = beh * kBeh; i < konec; ++i)
+            if (!zaznamy_[i].Nacti(r, verze_)) return i;
+        return -1;
+    }
+
+    // Takes runs at the front one by one while any are left.
+    int32_t CtiZepredu(ByteReader& r) {
+        for (;;) {
+            int32_t beh;
+            {
+                std::lock_guard l(m_);
+                if (predni_ >= zadni_) return -1;
+                beh = predni_++;
+            }
+            if (const int32_t chyba = CtiBeh(r, beh); chyba >= 0) return chyba;
+            if (uvolni_ && beh % 4 == 3) uvolni_(std::min(r.Pozice(), preskoceno_.load()));
+        }
+    }
+
+    // Stops the second thread (it only finishes the run it reads, unless reading failed) and waits.
+    void Skonci(std::thread& pomocnik, bool selhalo) {
+        if (selhalo) zrusit_.store(true, std::memory_order_relaxed);
+        konec_.store(true, std::memory_order_relaxed);
+        if (pomocnik.joinable()) pomocnik.join();
+    }
+
+    void Pomahej(const ByteReader zacatek) {
+        struct Preskoceno {
+            std::atomic<size_t>& p;
+            ~Preskoceno() { p = SIZE_MAX; }
+        } preskoceno{preskoceno_};
+        int32_t beh = -1;
+        try {
+            ByteReader s = zacatek;
+            for (int32_t b = 0; b < behu_; ++b) {
+                if (konec_.load(std::memory_order_relaxed)) return;
+                zacatky_[size_t(b)] = s.Pozice();
+                preskoceno_ = s.Pozice();
+                const int32_t konec = std::min(zaznamy_.Pocet(), (b + 1) * kBeh);
+                for (int32_t i = b * kBeh; i < konec; ++i)
+                    if (!TNMediaItem::Preskoc(s, verze_)) return; // the calling thread finds the fault
+            }
+            zacatky_[size_t(behu_)] = s.Pozice();
+            preskoceno_ = SIZE_MAX;
+            for (;;) {
+                {
+                    std::lock_guard l(m_);
+                    if (zadni_ <= predni_ || konec_.load(std::memory_order_relaxed)) return;
+                    beh = --zadni_;
+                }
+                ByteReader r = zacatek;
+                const bool ok = r.Preskoc(zacatky_[size_t(beh)] - zacatek.Pozice()) && CtiBeh(r, beh) < 0 &&
+                                r.Pozice() == zacatky_[size_t(beh) + 1] &&
+                                !zrusit_.load(std::memory_order_relaxed);
+                std::lock_guard l(m_);
+                if (!ok) {
+                    zadni_ = beh + 1; // given back
+                    return;
+                }
+                hotovoOd_ = beh;
+                beh = -1;
+            }
+        } catch (...) {
+            std::lock_guard l(m_);
+            if (beh >= 0) zadni_ = beh + 1;
+        }
+    }
+
+    TNSeznam<TNMediaItem>& zaznamy_;
+    const int verze_;
+    const std::function<void(size_t)>& uvolni_;
+    int32_t behu_ = 0;
+    std::vector<size_t> zacatky_; // where each run begins, then where the last one ends
+    std::mutex m_;
+    int32_t predni_ = 0, zadni_ = 0; // runs [predni_, zadni_) are still to be read
+    int32_t hotovoOd_ = 0;           // runs [hotovoOd_, behu_) were read by the second thread
+    std::atomic<bool> konec_{false}, zrusit_{false};
+    std::atomic<size_t> preskoceno_{SIZE_MAX}; // how far the skim has come
+};
+
+} // namespace
 
 bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevreni& v,
                             const std::function<void(size_t)>& uvolni) {
@@ -232,13 +372,10 @@ bool TNMediaList::NactiCele(ByteReader& r, std::string_view heslo, VysledekOtevr
     RegionyPracovni.Prevezmi(Regiony);
     ZvukyPracovni.Prevezmi(Zvuky);
     TitulkyPracovni.Prevezmi(Titulky);
-    for (int32_t i = 0; i < Zaznamy.Pocet(); ++i) {
-        if (uvolni && i % 4096 == 4095) uvolni(r.Pozice());
-        if (!Zaznamy[i].Nacti(r, Verze)) {
-            chybnaSekce_ =
-                "records (record " + std::to_string(i + 1) + " of " + std::to_string(Zaznamy.Pocet()) + ")";
-            return false;
-        }
+    if (const int32_t i = CteniNaDvou(Zaznamy, Verze, uvolni).Proved(r); i >= 0) {
+        chybnaSekce_ =
+            "records (record " + std::to_string(i + 1) + " of " + std::to_string(Zaznamy.Pocet()) + ")";
+        return false;
     }
     chybnaSekce_.clear();
     DoplnChybejiciId();

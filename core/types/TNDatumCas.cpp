@@ -80,10 +80,17 @@ double TNDatumCas::Cas() const {
     return (Hodina * 3600000.0 + Minuta * 60000.0 + Sekunda * 1000.0 + Milisekunda) / 86400000.0;
 }
 
+// Every new or cleared record asks for the time: the conversion, which takes a process-wide lock,
+// is made once a second per thread.
 static std::tm MistniCas() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    thread_local std::time_t posledni = -1;
+    thread_local std::tm tm{};
+    const std::time_t now = std::time(nullptr);
+    if (now != posledni) {
+        tm = std::tm{};
+        localtime_r(&now, &tm);
+        posledni = now;
+    }
     return tm;
 }
 

@@ -50,6 +50,20 @@ template <class Item> class TNSeznam {
         return true;
     }
 
+    // n empty places (the items held are dropped) for a reader that makes each item as it reads it
+    // (Vloz); the list may be used only when every place holds an item, or after Vymaz.
+    bool PripravMista(int32_t n) {
+        if (n < 0) return false;
+        try {
+            items_.clear();
+            items_.resize(size_t(n));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    void Vloz(int32_t i, std::unique_ptr<Item> p) { items_[size_t(i)] = std::move(p); }
+
     // Appends a default item; the new item takes DalsiId when items carry identifiers.
     int32_t Pridej() {
         if (!Zmen(Pocet() + 1)) return -1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <stdexcept>
@@ -320,7 +321,7 @@ TEST(ObsahujeText, DocumentedCases) {
 namespace {
 
 // Waits (main thread) until the search has ended and its hand-over has run.
-bool CekejNaKonec(THledani& h, TNMediaList& k, int ocekavanychKoncu, int& koncu) {
+bool CekejNaKonec(THledani& h, TNMediaList& k, int ocekavanychKoncu, std::atomic<int>& koncu) {
     for (int i = 0; i < 500; ++i) {
         h.ObsluzHodiny();
         if (koncu >= ocekavanychKoncu && h.StavHledani == THledani::Necinny) return true;
@@ -340,7 +341,7 @@ TEST(THledani, SearchMarksRecordsAndShowsTabThree) {
     k.Zaznamy[2].Smazano = true;
 
     THledani h(k);
-    int koncu = 0;
+    std::atomic<int> koncu{0};
     std::vector<int32_t> prubeh;
     h.ZobrazPrubeh = [&](int32_t m) { prubeh.push_back(-1000 - m); };
     h.NastavPrubeh = [&](int32_t p) { prubeh.push_back(p); };
@@ -404,7 +405,7 @@ TEST(THledani, RequestDuringSearchIsTakenAfterwardsAndCommandsWait) {
     for (int i = 0; i < 2000; ++i)
         k.Zaznamy[k.Pridej(TypVideo)].Nazev.Nastav(i % 2 ? "alfa" : "beta");
     THledani h(k);
-    int koncu = 0;
+    std::atomic<int> koncu{0};
     h.PoHledani = [&] { ++koncu; };
     std::atomic<int> pozice{0};
     std::atomic<bool> pustit{false};
@@ -455,7 +456,7 @@ TEST(THledani, AnUnexpectedErrorEndsTheThreadAndTheClockRestartsIt) {
         k.Zaznamy[k.Pridej(TypKniha)].Nazev.Nastav(n);
     THledani h(k);
     bool chyba = true;
-    int koncu = 0;
+    std::atomic<int> koncu{0};
     h.Dispecer = [&](std::function<void()> f) {
         f();
         return true;

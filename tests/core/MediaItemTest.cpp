@@ -288,10 +288,42 @@ TEST_P(MediaItemPerType, EncodedCopyAgreesWithTheFieldReadOnDamagedBytes) {
         }
 }
 
+// Opening finds where records begin by skimming them: the skim must accept, refuse and end exactly
+// as a read does, whatever the bytes.
+TEST_P(MediaItemPerType, SkimAgreesWithTheReadOnDamagedBytes) {
+    TNMediaItem z = PlnyZaznam(GetParam());
+    z.Poznamka = "p";
+    if (z.Kniha) {
+        z.Kniha->UdajeOAutorovi = "u";
+        for (auto& k : z.Kniha->Kapitoly)
+            k->Popis = "k";
+    }
+    const std::string zaznam = Zapsany(z) + "dalsi";
+    for (size_t i = 0; i < zaznam.size(); ++i)
+        for (const char b : {'\x00', '\x01', '\x02', '\x7f', '\xff'}) {
+            std::string d = zaznam;
+            d[i] = b;
+            ByteReader r1(d), r2(d);
+            TNMediaItem cteny;
+            const bool ok1 = cteny.Nacti(r1, 2), ok2 = TNMediaItem::Preskoc(r2, 2);
+            ASSERT_EQ(ok1, ok2) << "byte " << i << " = " << int(uint8_t(b));
+            if (ok1) {
+                ASSERT_EQ(r1.Pozice(), r2.Pozice()) << "byte " << i << " = " << int(uint8_t(b));
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, MediaItemPerType, ::testing::Values(TypAudio, TypVideo, TypKniha));
 
 TEST(MediaItem, Version1FixtureReadsWithDefaultsOfMissingFields) {
     const std::string data = HexFixture("zaznam-v1-video.hex");
+    {
+        ByteReader r1(data), r2(data);
+        TNMediaItem z;
+        ASSERT_TRUE(z.Nacti(r1, 1));
+        ASSERT_TRUE(TNMediaItem::Preskoc(r2, 1));
+        EXPECT_EQ(r1.Pozice(), r2.Pozice());
+    }
     ByteReader r(data);
     TNMediaItem z;
     z.Umisteni = "stale";

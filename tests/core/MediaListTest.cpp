@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/io/Soubor.h"
 #include "core/media/TNMediaList.h"
@@ -421,6 +423,86 @@ TEST(MediaList, DamagedFilesFailWithTheDocumentedOutcome) {
         ASSERT_TRUE(v == VysledekOtevreni::ChybnaVerze || v == VysledekOtevreni::Poskozeny) << cut;
     }
     EXPECT_EQ(x.NactiData(cela, ""), VysledekOtevreni::Ok);
+}
+
+// Large catalogues are read on two threads: what they give must be what one read from the front
+// gives, for the intact file and wherever it is damaged (the same records, or the same first record
+// that fails).
+TEST(MediaList, LargeCatalogueReadsAsOneReadFromTheFrontWhereverItIsDamaged) {
+    NactiKolaci();
+    constexpr int32_t kZaznamu = 5000;
+    TNMediaList k;
+    for (int32_t i = 0; i < kZaznamu; ++i) {
+        TNMediaItem& z = k.Zaznamy[k.Pridej(1 + i % 3)];
+        z.Nazev.Nastav("Zaznam " + std::to_string(i));
+        z.Popis = TNString(std::string(size_t(i % 97), 'p'));
+        if (z.Video) z.Video->Postavy[z.Video->Postavy.Pridej()].Herec.Nastav("Herec " + std::to_string(i));
+        if (z.Audio) z.Audio->Media[z.Audio->Media.Pridej()].Stopy.Pridej();
+        if (z.Kniha) z.Kniha->Kapitoly[z.Kniha->Kapitoly.Pridej()].Nazev.Nastav("Kapitola");
+    }
+    TNDatumCas t;
+    const std::string dobra = k.ZapisData(t);
+    std::vector<size_t> zacatky; // where each record begins
+    ByteWriter zaznamy;
+    for (const auto& z : k.Zaznamy) {
+        zacatky.push_back(zaznamy.Velikost());
+        z->Zapis(zaznamy);
+    }
+    const size_t od = dobra.size() - zaznamy.Velikost();
+    for (auto& z : zacatky)
+        z += od;
+
+    // The records as written again (identifiers aside, which opening may renumber), or the first
+    // record that failed.
+    auto zapsane = [](TNMediaItem& z) {
+        z.Id = 0;
+        ByteWriter w;
+        z.Zapis(w);
+        return w.Vezmi();
+    };
+    auto zepredu = [&](std::string_view d, std::vector<std::string>& vysledek) -> int32_t {
+        ByteReader r(d);
+        r.Preskoc(od);
+        for (int32_t i = 0; i < kZaznamu; ++i) {
+            TNMediaItem z;
+            if (!z.Nacti(r, 2)) return i;
+            vysledek.push_back(zapsane(z));
+        }
+        return -1;
+    };
+
+    std::vector<size_t> mista = {zacatky[0],         zacatky[1024], zacatky[1023] + 30,
+                                 zacatky[2500] + 25, zacatky[4096], zacatky[kZaznamu - 1] + 23,
+                                 dobra.size() - 1};
+    std::mt19937 nahoda(32);
+    for (int i = 0; i < 10; ++i)
+        mista.push_back(od + nahoda() % zaznamy.Velikost());
+    for (const size_t m : mista)
+        for (const std::string_view poskozeni :
+             {std::string_view("\xff\xff\xff\x7f"), std::string_view("\x02")}) {
+            std::string d = dobra;
+            d.replace(m, std::min(poskozeni.size(), d.size() - m), poskozeni.substr(0, d.size() - m));
+            std::vector<std::string> ocekavane;
+            const int32_t chyba = zepredu(d, ocekavane);
+            TNMediaList x;
+            const VysledekOtevreni v = x.NactiData(d, "");
+            if (chyba >= 0) {
+                EXPECT_EQ(v, VysledekOtevreni::Poskozeny) << m;
+                EXPECT_EQ(x.ChybnaSekce(), "records (record " + std::to_string(chyba + 1) + " of " +
+                                               std::to_string(kZaznamu) + ")")
+                    << m;
+                EXPECT_EQ(x.Zaznamy.Pocet(), 0) << m;
+                continue;
+            }
+            ASSERT_EQ(v, VysledekOtevreni::Ok) << m;
+            ASSERT_EQ(x.Zaznamy.Pocet(), kZaznamu) << m;
+            for (int32_t i = 0; i < kZaznamu; ++i)
+                ASSERT_EQ(zapsane(x.Zaznamy[i]), ocekavane[size_t(i)]) << m << ", record " << i;
+        }
+
+    TNMediaList x;
+    ASSERT_EQ(x.NactiData(dobra, ""), VysledekOtevreni::Ok);
+    EXPECT_EQ(x.ZapisData(t), dobra);
 }
 
 TEST(MediaList, FailedWritesKeepTheOldFileAndTheCatalogue) {
