@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "bench/media/Generator.h"
@@ -106,32 +107,64 @@ struct SPodlahou {
     }
 };
 
-// Floor of opening: the file's bytes read into memory (the cache is warm after the first round).
+// The file's bytes read with read(2) into memory this process has not used before, as the first
+// open after a start reads them: a buffer kept from an earlier round (or carved from heap memory
+// an earlier round gave back) would make it a copy out of the page cache, which no first open is.
+bool PrectiDoNovePameti(const std::string& cesta) {
+    const int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const off_t n = ::lseek(fd, 0, SEEK_END);
+    void* m = n > 0 ? ::mmap(nullptr, size_t(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                    : MAP_FAILED;
+    bool ok = m != MAP_FAILED;
+    for (off_t i = 0; ok && i < n;) {
+        const ssize_t r = ::pread(fd, static_cast<char*>(m) + i, size_t(n - i), i);
+        ok = r > 0;
+        i += ok ? r : 0;
+    }
+    if (m != MAP_FAILED) {
+        benchmark::DoNotOptimize(m);
+        ::munmap(m, size_t(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+double CpuProcesuSekund() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Floor of opening: the file's bytes read into fresh memory (the cache is warm after the first
+// round). Opening reads the records on two threads: cpu_ms counts the calling thread, proc_cpu_ms
+// both.
 void BM_Otevri(benchmark::State& st) {
     const std::string& f = Soubor();
     SPodlahou m;
+    double proces = 0;
     for (auto _ : st) {
         auto t = Hodiny::now();
         double c = CpuSekund();
-        std::string bajty;
-        if (NactiCelySoubor(f, bajty) != VysledekCteni::Ok) st.SkipWithError("read failed");
-        benchmark::DoNotOptimize(bajty.data());
+        if (!PrectiDoNovePameti(f)) st.SkipWithError("read failed");
         m.podlaha += Sekund(t);
         m.cpuPodlaha += CpuSekund() - c;
-        bajty = std::string();
 
         t = Hodiny::now();
         c = CpuSekund();
+        const double p = CpuProcesuSekund();
         auto k = std::make_unique<TNMediaList>();
         if (k->NactiSoubor(f, "") != VysledekOtevreni::Ok) st.SkipWithError("open failed");
         benchmark::DoNotOptimize(k->Zaznamy.Pocet());
         const double s = Sekund(t);
         m.cpuOperace += CpuSekund() - c;
+        proces += CpuProcesuSekund() - p;
         m.operace += s;
         st.SetIterationTime(s);
         k.reset(); // closing the catalogue is not part of opening it
     }
     m.Vysledek(st);
+    st.counters["proc_cpu_ms"] = benchmark::Counter(proces * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // Floor of saving: the same bytes written to a new file, synced and renamed over the target.

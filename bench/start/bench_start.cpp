@@ -4,7 +4,8 @@
 // time runs from just before fork to the end of that paint: loading the libraries, Qt's start,
 // the account, reading the catalogue, building and painting the window.
 // Platform: the X server named by DISPLAY when there is one, else offscreen.
-// Run: build-bench/bin/bench_start [--benchmark_filter=...]
+// Run: build-bench/bin/bench_start [--benchmark_filter=...]; KATALIX_BENCH_PROGRAM=path runs
+// another build of katalix107 instead.
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <csignal>
@@ -75,7 +76,8 @@ int64_t JedenStart(const std::string& katalog, const std::string& domov) {
     if (pipe(roura) != 0) return -1;
     // Everything the child needs is made before the clock starts; posix_spawn copies nothing of
     // this process, so the start measured is the program's own.
-    const std::string program = std::string(KATALIX_PROGRAM_DIR) + "/katalix107";
+    const char* jiny = getenv("KATALIX_BENCH_PROGRAM"); // another build, for before and after
+    const std::string program = jiny ? jiny : std::string(KATALIX_PROGRAM_DIR) + "/katalix107";
     const bool prazdny = katalog.empty();
     std::vector<std::string> prostredi;
     for (char** e = environ; *e; ++e) {
