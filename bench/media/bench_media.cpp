@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "bench/media/Generator.h"
+#include "bench/media/Zatizeni.h"
 #include "core/io/Soubor.h"
 #include "core/media/THledani.h"
 #include "core/media/TNFiltr.h"
@@ -68,15 +69,6 @@ const std::string& Soubor() {
         return cesta;
     }();
     return f;
-}
-
-double LoadAverage() {
-    double l = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &l) != 1) l = -1;
-        std::fclose(f);
-    }
-    return l;
 }
 
 using Hodiny = std::chrono::steady_clock;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/media/Generator.h"
+#include "bench/media/Zatizeni.h"
 #include "core/media/TNMediaList.h"
 
 namespace {
@@ -36,15 +37,6 @@ int64_t Ted() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-double LoadAverage() {
-    double l = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &l) != 1) l = -1;
-        std::fclose(f);
-    }
-    return l;
 }
 
 struct Katalogy {

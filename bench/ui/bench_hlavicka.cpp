@@ -15,6 +15,7 @@
 #include "app/TNCommon.h"
 #include "app/TNGlobal.h"
 #include "bench/media/Generator.h"
+#include "bench/media/Zatizeni.h"
 #include "core/media/TNMediaList.h"
 #include "core/setup/TNSetup.h"
 #include "core/text/Kolace.h"
@@ -103,12 +104,7 @@ void BM_KlikNaHlavicku(benchmark::State& state) {
     state.counters["sort_ms"] = benchmark::Counter(razeni * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = razeni > 0 ? klik / razeni : 0;
     state.counters["rows"] = db.Filtry[db.AktualniZalozka].Pocet();
-    double l = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &l) != 1) l = -1;
-        std::fclose(f);
-    }
-    state.counters["load1"] = l;
+    state.counters["load1"] = LoadAverage();
 }
 BENCHMARK(BM_KlikNaHlavicku)->Arg(0)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "app/TNCommon.h"
 #include "app/TNGlobal.h"
 #include "bench/media/Generator.h"
+#include "bench/media/Zatizeni.h"
 #include "core/media/TNMediaList.h"
 #include "core/setup/TNSetup.h"
 #include "core/text/Kolace.h"
@@ -91,15 +92,6 @@ std::unique_ptr<Prostredi> g_prostredi;
 
 double Ms(Hodiny::time_point od, Hodiny::time_point k) {
     return std::chrono::duration<double, std::milli>(k - od).count();
-}
-
-double LoadAverage() {
-    double l = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &l) != 1) l = -1;
-        std::fclose(f);
-    }
-    return l;
 }
 
 // Argument: the view of the list (0 with thumbnails, 1 without).
