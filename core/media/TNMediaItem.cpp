@@ -50,6 +50,8 @@ template <bool kPise> struct KopiePoli {
     // The copy is the bytes read except for flags, so runs of read bytes go to the writer at once.
     const char* beh = nullptr;
     size_t delka = 0;
+    // Without a writer: a flag was neither 0 nor 1, so the copy would differ from the bytes read.
+    bool zmena = false;
 
     void Pridej(std::string_view b) {
         if constexpr (!kPise) return;
@@ -107,6 +109,8 @@ template <bool kPise> struct KopiePoli {
         } else if constexpr (kPise) {
             Vypis();
             w->Flag(true);
+        } else {
+            zmena = true;
         }
     }
     void Text(int prefix) {
@@ -160,11 +164,12 @@ template <class T> void ZapisPole(const T& t, ByteWriter& w) {
     ZapisPoli v{w};
     T::Pole(v, t);
 }
-template <class T, bool kPise = true> bool PrepisPole(ByteReader& r, ByteWriter* w) {
+template <class T, bool kPise = true> bool PrepisPole(ByteReader& r, ByteWriter* w, bool* zmena = nullptr) {
     static const T prazdna{};
     KopiePoli<kPise> v{r, w};
     T::Pole(v, prazdna);
     v.Vypis();
+    if (zmena) *zmena = v.zmena;
     return r.Ok();
 }
 
@@ -281,6 +286,12 @@ void TNMediaAudio::Zapis(ByteWriter& w) const {
 bool TNMediaAudio::Prepis(ByteReader& r, ByteWriter& w) {
     return PrepisPole<TNMediaAudio>(r, &w);
 }
+bool TNMediaAudio::Over(ByteReader& r, bool& stejne) {
+    bool zmena = false;
+    const bool ok = PrepisPole<TNMediaAudio, false>(r, nullptr, &zmena);
+    stejne = !zmena;
+    return ok;
+}
 
 template <class V, class S> void TNMediaVideo::Pole(V& v, S& s) {
     v.Text8(s.Distributor), v.Text8(s.WwwStrankyDistributora), v.Text8(s.Producent), v.Text8(s.Namet);
@@ -300,6 +311,12 @@ void TNMediaVideo::Zapis(ByteWriter& w) const {
 }
 bool TNMediaVideo::Prepis(ByteReader& r, ByteWriter& w) {
     return PrepisPole<TNMediaVideo>(r, &w);
+}
+bool TNMediaVideo::Over(ByteReader& r, bool& stejne) {
+    bool zmena = false;
+    const bool ok = PrepisPole<TNMediaVideo, false>(r, nullptr, &zmena);
+    stejne = !zmena;
+    return ok;
 }
 
 template <class V, class S> void TNMediaKniha::Pole(V& v, S& s) {
@@ -321,6 +338,12 @@ void TNMediaKniha::Zapis(ByteWriter& w) const {
 }
 bool TNMediaKniha::Prepis(ByteReader& r, ByteWriter& w) {
     return PrepisPole<TNMediaKniha>(r, &w);
+}
+bool TNMediaKniha::Over(ByteReader& r, bool& stejne) {
+    bool zmena = false;
+    const bool ok = PrepisPole<TNMediaKniha, false>(r, nullptr, &zmena);
+    stejne = !zmena;
+    return ok;
 }
 
 // ---- the record ----

@@ -195,6 +195,9 @@ struct TNMediaAudio {
     template <class V, class S> static void Pole(V& v, S& s);
     // Copies an encoded part from r to w as Zapis would write it again, without building it.
     static bool Prepis(ByteReader& r, ByteWriter& w);
+    // Checks and passes an encoded part as Prepis does; stejne when Prepis would copy the bytes
+    // as they are (every flag 0 or 1).
+    static bool Over(ByteReader& r, bool& stejne);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaAudio&) const = default;
@@ -214,6 +217,9 @@ struct TNMediaVideo {
     template <class V, class S> static void Pole(V& v, S& s);
     // Copies an encoded part from r to w as Zapis would write it again, without building it.
     static bool Prepis(ByteReader& r, ByteWriter& w);
+    // Checks and passes an encoded part as Prepis does; stejne when Prepis would copy the bytes
+    // as they are (every flag 0 or 1).
+    static bool Over(ByteReader& r, bool& stejne);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaVideo&) const = default;
@@ -237,6 +243,9 @@ struct TNMediaKniha {
     template <class V, class S> static void Pole(V& v, S& s);
     // Copies an encoded part from r to w as Zapis would write it again, without building it.
     static bool Prepis(ByteReader& r, ByteWriter& w);
+    // Checks and passes an encoded part as Prepis does; stejne when Prepis would copy the bytes
+    // as they are (every flag 0 or 1).
+    static bool Over(ByteReader& r, bool& stejne);
     bool Nacti(ByteReader& r);
     void Zapis(ByteWriter& w) const;
     bool operator==(const TNMediaKniha&) const = default;
@@ -289,11 +298,19 @@ template <class T> class TNTypovaCast {
 
     // True while the part is held in its encoded form.
     bool Zakodovana() const { return (p_ & kKod) != 0; }
-    // Reads an encoded part into its encoded form (checked as a read of the part checks it).
+    // Reads an encoded part into its encoded form (checked as a read of the part checks it). The
+    // bytes read are kept as they are unless a flag must be written anew.
     bool Nacti(ByteReader& r) {
+        ByteReader zacatek = r;
+        bool stejne = true;
+        if (!T::Over(r, stejne)) return false;
+        if (stejne) {
+            Uloz(zacatek.Bajty(r.Pozice() - zacatek.Pozice()));
+            return true;
+        }
         thread_local ByteWriter w;
         w.Vyprazdni();
-        if (!T::Prepis(r, w)) return false;
+        if (!T::Prepis(zacatek, w)) return false;
         Uloz(std::string_view(w.Data()));
         return true;
     }

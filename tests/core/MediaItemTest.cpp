@@ -227,9 +227,15 @@ TEST_P(MediaItemPerType, EncodedPartBuildsOnFirstUseAndEditsAreWritten) {
     ByteReader r3(upraveny);
     TNMediaItem znovu;
     ASSERT_TRUE(znovu.Nacti(r3, 2));
-    if (z.Audio) EXPECT_EQ(znovu.Audio->Media[1].Stopy[2].Nazev.View(), "Nova");
-    if (z.Video) EXPECT_EQ(znovu.Video->Postavy[1].Postava.View(), "Nova");
-    if (z.Kniha) EXPECT_EQ(znovu.Kniha->Kapitoly[1].Nazev.View(), "Nova");
+    if (z.Audio) {
+        EXPECT_EQ(znovu.Audio->Media[1].Stopy[2].Nazev.View(), "Nova");
+    }
+    if (z.Video) {
+        EXPECT_EQ(znovu.Video->Postavy[1].Postava.View(), "Nova");
+    }
+    if (z.Kniha) {
+        EXPECT_EQ(znovu.Kniha->Kapitoly[1].Nazev.View(), "Nova");
+    }
 }
 
 // Keeping a part encoded must write exactly what reading and writing it field by field writes,
@@ -274,17 +280,42 @@ TEST_P(MediaItemPerType, EncodedCopyAgreesWithTheFieldReadOnDamagedBytes) {
         konec = r.Pozice();
         return v.Vezmi();
     };
+    // The part as a catalogue keeps it when it reads it (the bytes as read, or copied anew when a
+    // flag is neither 0 nor 1), written back.
+    auto drzena = [&](std::string_view d, size_t& konec, bool& ok) {
+        ByteReader r(d);
+        ByteWriter v;
+        auto cti = [&](auto& c) {
+            ok = c.Nacti(r);
+            c.Zapis(v);
+        };
+        if (z.Audio) {
+            TNTypovaCast<TNMediaAudio> c;
+            cti(c);
+        } else if (z.Video) {
+            TNTypovaCast<TNMediaVideo> c;
+            cti(c);
+        } else {
+            TNTypovaCast<TNMediaKniha> c;
+            cti(c);
+        }
+        konec = r.Pozice();
+        return v.Vezmi();
+    };
     for (size_t i = 0; i < cast.size(); ++i)
         for (const char b : {'\x00', '\x01', '\x02', '\x7f', '\xff'}) {
             std::string d = cast;
             d[i] = b;
-            size_t k1 = 0, k2 = 0;
-            bool ok1 = false, ok2 = false;
-            const std::string a = pole(d, k1, ok1), c = kopie(d, k2, ok2);
+            size_t k1 = 0, k2 = 0, k3 = 0;
+            bool ok1 = false, ok2 = false, ok3 = false;
+            const std::string a = pole(d, k1, ok1), c = kopie(d, k2, ok2), e = drzena(d, k3, ok3);
             ASSERT_EQ(ok1, ok2) << "byte " << i << " = " << int(uint8_t(b));
+            ASSERT_EQ(ok1, ok3) << "byte " << i << " = " << int(uint8_t(b));
             if (!ok1) continue;
             ASSERT_EQ(k1, k2) << "byte " << i << " = " << int(uint8_t(b));
+            ASSERT_EQ(k1, k3) << "byte " << i << " = " << int(uint8_t(b));
             ASSERT_EQ(a, c) << "byte " << i << " = " << int(uint8_t(b));
+            ASSERT_EQ(a, e) << "byte " << i << " = " << int(uint8_t(b));
         }
 }
 

@@ -130,8 +130,9 @@ TEST_F(Statistiky, EachBarShowsTheRecordsBehindIt) {
     for (const Pripad& p : pripady) {
         const TNSloupecGrafu& b = Sloupec(s, p.druh, p.popis);
         EXPECT_EQ(ZaznamyGrafu(k, p.druh, b), p.cekano) << p.popis;
-        if (p.druh != DruhGrafu::Vypujcovatele && p.druh != DruhGrafu::Pujcky)
+        if (p.druh != DruhGrafu::Vypujcovatele && p.druh != DruhGrafu::Pujcky) {
             EXPECT_EQ(b.Pocet, int64_t(p.cekano.size())) << p.popis;
+        }
     }
     int64_t utraceno2021 = 0;
     for (int i = 0; i < ks::kVlastnich; ++i)
