@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -241,14 +242,21 @@ class CteniNaDvou {
   private:
     static constexpr int32_t kBeh = 1024;
 
+    // Without memory for a record, reading fails at it, as it fails at a damaged one.
     int32_t CtiBeh(ByteReader& r, int32_t beh) {
         const int32_t konec = std::min(zaznamy_.Pocet(), (beh + 1) * kBeh);
-        // The run's records first, side by side: a walk over the catalogue's records (a sort, the
-        // search) runs through memory in order, not between their texts.
-        for (int32_t i = beh * kBeh; i < konec; ++i)
-            zaznamy_.Vloz(i, std::make_unique<TNMediaItem>());
-        for (int32_t i = beh * kBeh; i < konec; ++i)
-            if (!zaznamy_[i].Nacti(r, verze_)) return i;
+        int32_t i = beh * kBeh;
+        try {
+            // The run's records first, side by side: a walk over the catalogue's records (a sort,
+            // the search) runs through memory in order, not between their texts.
+            for (; i < konec; ++i)
+                zaznamy_.Vloz(i, std::make_unique<TNMediaItem>());
+            for (i = beh * kBeh; i < konec; ++i)
+                if (!zaznamy_[i].Nacti(r, verze_)) return i;
+        } catch (const std::bad_alloc&) {
+            r.Selhani();
+            return i;
+        }
         return -1;
     }
 
