@@ -172,6 +172,12 @@ template <class T, bool kPise = true> bool PrepisPole(ByteReader& r, ByteWriter*
     if (zmena) *zmena = v.zmena;
     return r.Ok();
 }
+template <class T> bool OverPole(ByteReader& r, bool& stejne) {
+    bool zmena = false;
+    const bool ok = PrepisPole<T, false>(r, nullptr, &zmena);
+    stejne = !zmena;
+    return ok;
+}
 
 // Skims a record's general part: passes it as the copy does, but keeps the numbers and flags in the
 // scratch record, since what follows depends on them (the loan, the type).
@@ -287,10 +293,7 @@ bool TNMediaAudio::Prepis(ByteReader& r, ByteWriter& w) {
     return PrepisPole<TNMediaAudio>(r, &w);
 }
 bool TNMediaAudio::Over(ByteReader& r, bool& stejne) {
-    bool zmena = false;
-    const bool ok = PrepisPole<TNMediaAudio, false>(r, nullptr, &zmena);
-    stejne = !zmena;
-    return ok;
+    return OverPole<TNMediaAudio>(r, stejne);
 }
 
 template <class V, class S> void TNMediaVideo::Pole(V& v, S& s) {
@@ -313,10 +316,7 @@ bool TNMediaVideo::Prepis(ByteReader& r, ByteWriter& w) {
     return PrepisPole<TNMediaVideo>(r, &w);
 }
 bool TNMediaVideo::Over(ByteReader& r, bool& stejne) {
-    bool zmena = false;
-    const bool ok = PrepisPole<TNMediaVideo, false>(r, nullptr, &zmena);
-    stejne = !zmena;
-    return ok;
+    return OverPole<TNMediaVideo>(r, stejne);
 }
 
 template <class V, class S> void TNMediaKniha::Pole(V& v, S& s) {
@@ -340,10 +340,7 @@ bool TNMediaKniha::Prepis(ByteReader& r, ByteWriter& w) {
     return PrepisPole<TNMediaKniha>(r, &w);
 }
 bool TNMediaKniha::Over(ByteReader& r, bool& stejne) {
-    bool zmena = false;
-    const bool ok = PrepisPole<TNMediaKniha, false>(r, nullptr, &zmena);
-    stejne = !zmena;
-    return ok;
+    return OverPole<TNMediaKniha>(r, stejne);
 }
 
 // ---- the record ----
