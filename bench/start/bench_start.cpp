@@ -6,6 +6,7 @@
 // Platform: the X server named by DISPLAY when there is one, else offscreen.
 // Run: build-bench/bin/bench_start [--benchmark_filter=...]; KATALIX_BENCH_PROGRAM=path runs
 // another build of katalix107 instead.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <csignal>
@@ -58,6 +59,9 @@ struct Katalogy {
 
 std::unique_ptr<Katalogy> g_katalogy;
 
+constexpr const char* kNove[] = {
+    "HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "LD_PRELOAD=", "KATALIX_BENCH_"};
+
 // One start in a home folder of its own; the nanoseconds to the first painted row, or -1.
 int64_t JedenStart(const std::string& katalog, const std::string& domov) {
     fs::remove_all(domov);
@@ -72,13 +76,13 @@ int64_t JedenStart(const std::string& katalog, const std::string& domov) {
     const std::string program = jiny ? jiny : std::string(KATALIX_PROGRAM_DIR) + "/katalix107";
     const bool prazdny = katalog.empty();
     std::vector<std::string> prostredi;
+    // The environment as it is, without what the child gets anew.
     for (char** e = environ; *e; ++e) {
         const std::string_view v(*e);
-        for (const char* jmeno : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=",
-                                  "LD_PRELOAD=", "KATALIX_BENCH_"})
-            if (v.substr(0, std::strlen(jmeno)) == jmeno) goto dalsi;
-        prostredi.emplace_back(v);
-    dalsi:;
+        const bool nove = std::any_of(std::begin(kNove), std::end(kNove), [&](const char* jmeno) {
+            return v.substr(0, std::strlen(jmeno)) == jmeno;
+        });
+        if (!nove) prostredi.emplace_back(v);
     }
     prostredi.push_back("HOME=" + domov);
     prostredi.push_back("XDG_DATA_HOME=" + domov + "/data");

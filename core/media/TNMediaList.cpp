@@ -213,7 +213,7 @@ class CteniNaDvou {
     // -1 when every record was read, else the index of the first record that failed.
     int32_t Proved(ByteReader& r) {
         behu_ = (zaznamy_.Pocet() + kBeh - 1) / kBeh;
-        zadni_ = hotovoOd_ = behu_;
+        zadni_ = behu_;
         std::thread pomocnik;
         if (behu_ >= 4 && std::thread::hardware_concurrency() > 1) {
             zacatky_.assign(size_t(behu_) + 1, 0);
@@ -233,7 +233,8 @@ class CteniNaDvou {
             Skonci(pomocnik, true);
             throw;
         }
-        if (chyba >= 0 || hotovoOd_ == behu_ || r.Pozice() == zacatky_[size_t(hotovoOd_)]) return chyba;
+        // Runs from zadni_ on were read by the second thread.
+        if (chyba >= 0 || zadni_ == behu_ || r.Pozice() == zacatky_[size_t(zadni_)]) return chyba;
         // The skim and the reads disagreed: the runs read by the second thread are read again here.
         zadni_ = behu_;
         return CtiZepredu(r);
@@ -309,12 +310,11 @@ class CteniNaDvou {
                 const bool ok = r.Preskoc(zacatky_[size_t(beh)] - zacatek.Pozice()) && CtiBeh(r, beh) < 0 &&
                                 r.Pozice() == zacatky_[size_t(beh) + 1] &&
                                 !zrusit_.load(std::memory_order_relaxed);
-                std::lock_guard l(m_);
                 if (!ok) {
+                    std::lock_guard l(m_);
                     zadni_ = beh + 1; // given back
                     return;
                 }
-                hotovoOd_ = beh;
                 beh = -1;
             }
         } catch (...) {
@@ -329,8 +329,8 @@ class CteniNaDvou {
     int32_t behu_ = 0;
     std::vector<size_t> zacatky_; // where each run begins, then where the last one ends
     std::mutex m_;
-    int32_t predni_ = 0, zadni_ = 0; // runs [predni_, zadni_) are still to be read
-    int32_t hotovoOd_ = 0;           // runs [hotovoOd_, behu_) were read by the second thread
+    // Runs [predni_, zadni_) are still to be read; those from zadni_ on are the second thread's.
+    int32_t predni_ = 0, zadni_ = 0;
     std::atomic<bool> konec_{false}, zrusit_{false};
     std::atomic<size_t> preskoceno_{SIZE_MAX}; // how far the skim has come
 };

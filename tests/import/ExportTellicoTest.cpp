@@ -13,6 +13,7 @@
 #include "import/Import.h"
 #include "import/Tellico.h"
 #include "support/TestSupport.h"
+#include "Texty.h"
 
 namespace fs = std::filesystem;
 using namespace import;
@@ -21,17 +22,6 @@ namespace {
 
 TNString T(const char* u) {
     return TNString(Cz(u));
-}
-
-std::string U(const TNString& t) {
-    return DoUtf8(t.View());
-}
-
-std::vector<std::string> Nazvy(const TNCiselnik& c, const std::vector<int32_t>& ids) {
-    std::vector<std::string> out;
-    for (int32_t id : ids)
-        out.push_back(U(c[c.IndexPodleId(id)].Nazev));
-    return out;
 }
 
 // A picture of the given size as a JPEG file.
